@@ -1,0 +1,7 @@
+#include "cli/Cli.h"
+
+namespace gw::cli {
+
+void RegisterGraphicsCommands(CLI::App& /*app*/, CliContext& /*ctx*/) {}
+
+}  // namespace gw::cli

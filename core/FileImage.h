@@ -1,0 +1,45 @@
+#pragma once
+// A whole file held in memory and accessed by absolute byte position.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace gw {
+
+class TFileImage {
+public:
+    TFileImage() = default;
+    TFileImage(const TFileImage&) = delete;
+    TFileImage& operator=(const TFileImage&) = delete;
+    TFileImage(TFileImage&&) noexcept = default;
+    TFileImage& operator=(TFileImage&&) noexcept = default;
+
+    size_t Length() const { return length_; }
+    const uint8_t* Data() const { return data_.get(); }
+    uint8_t* Data() { return data_.get(); }
+
+    // Sets the length; new bytes are zero, bytes below the new length keep their values.
+    void SetLength(size_t n);
+    // Grows to at least n bytes and never shrinks.
+    void GrowTo(size_t n) {
+        if (n > length_) SetLength(n);
+    }
+    bool Contains(int64_t pos, int64_t count) const {
+        return pos >= 0 && count >= 0 && static_cast<uint64_t>(pos) <= length_ &&
+               static_cast<uint64_t>(count) <= length_ - static_cast<uint64_t>(pos);
+    }
+
+    // Makes room for a file of fileSize bytes about to be read to position 0: the image grows
+    // to at least fileSize + 1 bytes, bytes beyond the file keep their values (or are zero
+    // when new). Returns where the file's bytes go.
+    uint8_t* PrepareLoad(size_t fileSize);
+
+private:
+    // Not a std::vector: growth must not zero-fill memory that a load overwrites at once,
+    // since the first touch of fresh pages costs far more than reading the file.
+    std::unique_ptr<uint8_t[]> data_;
+    size_t length_ = 0;
+    size_t capacity_ = 0;
+};
+
+}  // namespace gw

@@ -1,0 +1,317 @@
+#include "core/Primitives.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+#include "core/Errors.h"
+#include "core/Workspace.h"
+
+namespace gw {
+
+namespace {
+
+[[noreturn]] void OutsideImage(int64_t pos, int64_t count, const TFileImage& img) {
+    throw RangeError("Range check error: reading " + std::to_string(count) +
+                     " byte(s) at position " + std::to_string(pos) +
+                     " outside the file image (length " + std::to_string(img.Length()) + ")");
+}
+
+const uint8_t* Bytes(const TFileImage& img, int64_t pos, int64_t count) {
+    if (!img.Contains(pos, count)) OutsideImage(pos, count, img);
+    return img.Data() + pos;
+}
+
+int32_t ToInt32(int64_t v, const char* what) {
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+        throw RangeError(std::string("Range check error: ") + what + " " + std::to_string(v));
+    return static_cast<int32_t>(v);
+}
+
+// Keeps the read-only attribute of a file that is loaded: cleared for the load, set again after.
+class ReadOnlyGuard {
+public:
+    explicit ReadOnlyGuard(const std::string& path) : path_(path) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0) {
+            mode_ = st.st_mode & 07777;
+            cleared_ = ::chmod(path.c_str(), mode_ | S_IWUSR) == 0;
+        }
+    }
+    ~ReadOnlyGuard() {
+        if (cleared_) ::chmod(path_.c_str(), mode_);
+    }
+
+private:
+    std::string path_;
+    mode_t mode_ = 0;
+    bool cleared_ = false;
+};
+
+}  // namespace
+
+bool LoadFileImage(Workspace& ws, const std::filesystem::path& fileName) {
+    std::error_code ec;
+    if (!std::filesystem::exists(fileName, ec)) {
+        ws.Host().ShowMessage(ws.texts.Main(498));
+        return false;
+    }
+    const std::string name = fileName.string();
+    ReadOnlyGuard readOnly(name);
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw FileError("Cannot open file " + name + ": " + std::strerror(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        throw FileError("Cannot read file " + name + ": " + std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) throw FileError("Not a regular file: " + name);
+    // Positions are int32 throughout; a larger file cannot be addressed.
+    if (st.st_size >= std::numeric_limits<int32_t>::max())
+        throw RangeError("File too large (" + std::to_string(st.st_size) + " bytes): " + name);
+    const auto size = static_cast<size_t>(st.st_size);
+
+    TFileImage& img = ws.images[ws.activeImage == 0 ? kContainerImage : kSideImage];
+    uint8_t* dst = img.PrepareLoad(size);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t r = ::read(fd, dst + done, size - done);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            throw FileError("Cannot read file " + name + ": " + std::strerror(errno));
+        }
+        if (r == 0) throw FileError("File shrank while reading: " + name);
+        done += static_cast<size_t>(r);
+    }
+    ws.loadedSize = static_cast<int32_t>(size);
+    if (ws.activeImage == 0) ws.containerSize = ws.loadedSize;
+    return true;
+}
+
+const TFileImage& ImageForRead(const Workspace& ws, int image) {
+    return ws.images[image == 0 ? kContainerImage : image == 1 ? kOutputImage : kSideImage];
+}
+
+const TFileImage& ImageForSearch(const Workspace& ws, int image) {
+    return ws.images[image == 0 ? kContainerImage : kSideImage];
+}
+
+int32_t ReadInt(const Workspace& ws, int image, int width, int64_t pos) {
+    const TFileImage& img = ImageForRead(ws, image);
+    switch (width) {
+        case 1:
+            return *Bytes(img, pos, 1);
+        case 2: {
+            const uint8_t* b = Bytes(img, pos, 2);
+            return b[0] | (b[1] << 8);
+        }
+        case 4: {
+            const uint8_t* b = Bytes(img, pos, 4);
+            const uint32_t v = b[0] | (b[1] << 8) | (b[2] << 16) | (uint32_t{b[3]} << 24);
+            if (v == 0xFFFFFFFFu) return -1;
+            if (v & 0x80000000u)
+                throw RangeError("Range check error: value " + std::to_string(v) +
+                                 " at position " + std::to_string(pos) + " does not fit int32");
+            return static_cast<int32_t>(v);
+        }
+        default:
+            throw RangeError("ReadInt: width " + std::to_string(width));
+    }
+}
+
+float ReadSingle(const Workspace& ws, int image, int64_t pos) {
+    const uint8_t* b = Bytes(ImageForRead(ws, image), pos, 4);
+    const uint32_t v = b[0] | (b[1] << 8) | (b[2] << 16) | (uint32_t{b[3]} << 24);
+    float f;
+    std::memcpy(&f, &v, sizeof f);
+    return f;
+}
+
+bool FindTextForward(const Workspace& ws, int image, int64_t limit, std::string_view text,
+                     int32_t& pos) {
+    const TFileImage& img = ImageForSearch(ws, image);
+    if (text.empty()) throw RangeError("FindTextForward: empty text");
+    if (limit < 0) limit = ws.loadedSize;
+    const auto len = static_cast<int64_t>(img.Length());
+    const uint8_t* data = img.Data();
+    const auto first = static_cast<unsigned char>(text[0]);
+    const auto n = static_cast<int64_t>(text.size());
+    int64_t p = pos;
+    if (p < 0 && p < limit) OutsideImage(p, 1, img);
+    // Candidates are found with memchr; the scan ends where a byte-by-byte scan would read
+    // outside the image.
+    const int64_t end = std::min(limit, len);
+    while (p < end) {
+        const void* hit = std::memchr(data + p, first, static_cast<size_t>(end - p));
+        if (!hit) {
+            p = end;
+            break;
+        }
+        p = static_cast<const uint8_t*>(hit) - data;
+        const int64_t avail = std::min(n, len - p);
+        if (std::memcmp(data + p, text.data(), static_cast<size_t>(avail)) == 0) {
+            if (avail < n) OutsideImage(p, n, img);
+            pos = static_cast<int32_t>(p);
+            return true;
+        }
+        ++p;
+    }
+    if (p < limit) OutsideImage(p, 1, img);
+    return false;
+}
+
+bool FindTextBackward(const Workspace& ws, int image, std::string_view reversedText,
+                      int32_t& pos) {
+    const TFileImage& img = ImageForSearch(ws, image);
+    if (reversedText.empty()) throw RangeError("FindTextBackward: empty text");
+    const auto len = static_cast<int64_t>(img.Length());
+    const uint8_t* data = img.Data();
+    const auto first = static_cast<unsigned char>(reversedText[0]);
+    const auto n = static_cast<int64_t>(reversedText.size());
+    int64_t p = pos;
+    if (p > 0 && p >= len) OutsideImage(p, 1, img);
+    while (p > 0) {
+        const void* hit = ::memrchr(data + 1, first, static_cast<size_t>(p));
+        if (!hit) break;
+        p = static_cast<const uint8_t*>(hit) - data;
+        bool match = p - (n - 1) >= 0;
+        for (int64_t i = 1; match && i < n; ++i)
+            match = data[p - i] == static_cast<unsigned char>(reversedText[i]);
+        if (match) {
+            pos = static_cast<int32_t>(p);
+            return true;
+        }
+        --p;
+    }
+    return false;
+}
+
+std::string ReadZString(const Workspace& ws, int64_t pos) {
+    const TFileImage& img = ws.images[kContainerImage];
+    const uint8_t* start = Bytes(img, pos, 1);
+    const void* zero = std::memchr(start, 0, img.Length() - static_cast<size_t>(pos));
+    if (!zero) OutsideImage(static_cast<int64_t>(img.Length()), 1, img);
+    return std::string(reinterpret_cast<const char*>(start),
+                       static_cast<const uint8_t*>(zero) - start);
+}
+
+std::string PadNumber(int64_t value, int width, bool blank) {
+    std::string digits = std::to_string(value);
+    if (static_cast<int>(digits.size()) >= width) return digits;
+    return std::string(static_cast<size_t>(width) - digits.size(), blank ? ' ' : '0') + digits;
+}
+
+std::string PadLeft(std::string_view text, int width) {
+    if (static_cast<int>(text.size()) >= width) return std::string(text);
+    return std::string(static_cast<size_t>(width) - text.size(), ' ') + std::string(text);
+}
+
+namespace {
+
+void GrowOutput(Workspace& ws) {
+    TFileImage& out = ws.images[kOutputImage];
+    const int64_t highest = static_cast<int64_t>(out.Length()) - 1;
+    if (highest - 1000 < ws.writePos) out.SetLength(static_cast<size_t>(highest + 100000));
+}
+
+uint8_t* OutputBytes(Workspace& ws, int64_t count) {
+    TFileImage& out = ws.images[kOutputImage];
+    if (!out.Contains(ws.writePos, count))
+        throw RangeError("Range check error: writing " + std::to_string(count) +
+                         " byte(s) at position " + std::to_string(ws.writePos) +
+                         " past the end of the output image (length " +
+                         std::to_string(out.Length()) + ")");
+    uint8_t* p = out.Data() + ws.writePos;
+    ws.writePos = ToInt32(ws.writePos + count, "write position");
+    return p;
+}
+
+void PutLE(uint8_t* p, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+}  // namespace
+
+void WriteByte(Workspace& ws, int value) {
+    *OutputBytes(ws, 1) = static_cast<uint8_t>(value);
+}
+
+void WriteInt16(Workspace& ws, int value) {
+    GrowOutput(ws);
+    PutLE(OutputBytes(ws, 2), static_cast<uint32_t>(value), 2);
+}
+
+void WriteInt32(Workspace& ws, int32_t value) {
+    GrowOutput(ws);
+    PutLE(OutputBytes(ws, 4), static_cast<uint32_t>(value), 4);
+}
+
+void WriteSingle(Workspace& ws, float value) {
+    GrowOutput(ws);
+    uint32_t v;
+    std::memcpy(&v, &value, sizeof v);
+    PutLE(OutputBytes(ws, 4), v, 4);
+}
+
+void WriteFill(Workspace& ws, int value, int64_t count) {
+    if (count <= 0) return;
+    std::memset(OutputBytes(ws, count), static_cast<uint8_t>(value), static_cast<size_t>(count));
+}
+
+void WriteText(Workspace& ws, std::string_view text) {
+    GrowOutput(ws);
+    if (!text.empty())
+        std::memcpy(OutputBytes(ws, static_cast<int64_t>(text.size())), text.data(), text.size());
+}
+
+void ReserveOutput(Workspace& ws, int64_t n) {
+    TFileImage& out = ws.images[kOutputImage];
+    const int64_t highest = static_cast<int64_t>(out.Length()) - 1;
+    if (highest - 100 < ws.writePos + n) {
+        const int64_t newLength = ws.writePos + n + 50000;
+        if (n < 0 || newLength > std::numeric_limits<int32_t>::max())
+            throw RangeError("Range check error: output of " + std::to_string(n) + " bytes");
+        out.SetLength(static_cast<size_t>(newLength));
+    }
+}
+
+void PatchInt32(Workspace& ws, int64_t value, int64_t position) {
+    if (value < 0 || position < 0) {
+        ws.AddDebugLine("Fehler Modify at " + std::to_string(position) + ", " +
+                        std::to_string(value));
+        return;
+    }
+    TFileImage& out = ws.images[kOutputImage];
+    if (!out.Contains(position, 4))
+        throw RangeError("Range check error: patching position " + std::to_string(position));
+    PutLE(out.Data() + position, static_cast<uint32_t>(ToInt32(value, "value")), 4);
+}
+
+std::unique_ptr<TItemRecord> NewItemRecord() { return std::make_unique<TItemRecord>(); }
+
+void SelectItemById(Workspace& ws, int32_t id) {
+    ws.currentItem = nullptr;
+    for (const auto& rec : ws.itemList)
+        if (rec->entry.id == id) {
+            ws.currentItem = rec.get();
+            return;
+        }
+}
+
+void FreeItemRecords(Workspace& ws) {
+    ws.currentItem = nullptr;
+    ws.itemList.clear();
+}
+
+void InsertBlockRef(Workspace& ws, int zoom, int32_t key, int32_t itemId) {
+    if (zoom < 0 || zoom > 2) throw RangeError("Zoom level " + std::to_string(zoom));
+    ws.BlockRefList[static_cast<size_t>(zoom)].Insert(key, itemId);
+}
+
+}  // namespace gw

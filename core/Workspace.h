@@ -1,0 +1,81 @@
+#pragma once
+// All program-wide state of one running Gildwerk: the file images, the item records,
+// the lists built at an open, the colour tables, the text resources and the settings.
+// The windows and the CLI hold a reference to one Workspace; a test builds a fresh one.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/BlockRefList.h"
+#include "core/FileImage.h"
+#include "core/Host.h"
+#include "core/ItemRecord.h"
+#include "core/Settings.h"
+#include "core/StringGrid.h"
+#include "core/Text.h"
+
+namespace gw {
+
+enum ImageNo : int { kContainerImage = 0, kOutputImage = 1, kSideImage = 2 };
+
+struct TTextLists {
+    TextList MainStrings;
+    TextList GridStrings;
+    TextList IdentifierList;
+    TextList ProdTypeList;
+    TextList ForschTypeList;
+    TextList InframinList;
+    TextList RohstoffList;
+    TextList WareList;
+    TextList BmpEncodingList;
+
+    // MainStrings line n, or a RangeError.
+    const std::string& Main(int n) const { return ListLine(MainStrings, n, "AMainStrings.txt"); }
+};
+
+class Workspace {
+public:
+    explicit Workspace(IHost* host = nullptr) : host_(host ? host : &nullHost_) {}
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    IHost& Host() const { return *host_; }
+    void SetHost(IHost* host) { host_ = host ? host : &nullHost_; }
+    void AddDebugLine(std::string_view line) const { host_->AddDebugLine(line); }
+
+    // --- File images -------------------------------------------------------------------
+    std::array<TFileImage, 3> images;  // containerImage, outputImage, sideImage
+    TFileImage& containerImage() { return images[kContainerImage]; }
+    TFileImage& outputImage() { return images[kOutputImage]; }
+    TFileImage& sideImage() { return images[kSideImage]; }
+    int32_t activeImage = 0;
+    int32_t loadedSize = 0;
+    int32_t containerSize = 0;
+    int32_t writePos = 0;
+
+    // --- Text resources and settings ---------------------------------------------------
+    TTextLists texts;
+    std::string programDir;  // ends with the path separator
+    TProjectPaths paths;
+
+    // --- Items and what an open builds -------------------------------------------------
+    std::vector<std::unique_ptr<TItemRecord>> itemList;
+    TItemRecord* currentItem = nullptr;
+    std::array<TBlockRefList, 3> BlockRefList;
+    TextList BshList;
+    std::array<int32_t, 3> zoomDataBase{};
+    int32_t activeZoom = 0;
+    bool containerBusy = true;
+    TStringGrid AnlagenGrid;
+    TStringGrid ShadowsGrid;
+    TStringGrid EffectsGrid;
+    TStringGrid ColourGrid;
+
+private:
+    NullHost nullHost_;
+    IHost* host_;
+};
+
+}  // namespace gw

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/Errors.h"
+#include "core/Primitives.h"
+#include "core/Workspace.h"
+#include "tests/support/TestSupport.h"
+
+namespace gw {
+namespace {
+
+// A workspace whose container image holds exactly the given bytes.
+struct ImageFixture {
+    RecordingHost host;
+    Workspace ws{&host};
+    explicit ImageFixture(std::string_view bytes) {
+        auto& img = ws.containerImage();
+        img.SetLength(bytes.size());
+        if (!bytes.empty()) std::memcpy(img.Data(), bytes.data(), bytes.size());
+        ws.loadedSize = static_cast<int32_t>(bytes.size());
+    }
+};
+
+TEST(ReadInt, WidthsAndSignRule) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string bytes;
+        int width;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"\xFF", 1, 255},
+        {"\x34\x12", 2, 0x1234},
+        {"\xFF\xFF", 2, 65535},
+        {"\xFF\xFF\xFF\xFF", 4, -1},
+        {"\xFF\xFF\xFF\x7F", 4, 2147483647},
+        {"\x01\x02\x03\x04", 4, 0x04030201},
+    };
+    for (const auto& c : cases) {
+        ImageFixture f(c.bytes);
+        EXPECT_EQ(ReadInt(f.ws, 0, c.width, 0), c.expected) << c.width;
+    }
+    ImageFixture f("\x00\x00\x00\x80"s);
+    EXPECT_THROW(ReadInt(f.ws, 0, 4, 0), RangeError);
+    ImageFixture g("\xFE\xFF\xFF\xFF"s);
+    EXPECT_THROW(ReadInt(g.ws, 0, 4, 0), RangeError);
+}
+
+TEST(ReadInt, OutsideTheImageIsARangeError) {
+    ImageFixture f("abcd");
+    for (int64_t pos : {int64_t{-1}, int64_t{1}, int64_t{4}, int64_t{1} << 40}) EXPECT_THROW(ReadInt(f.ws, 0, 4, pos), RangeError);
+    EXPECT_THROW(ReadInt(f.ws, 0, 1, 4), RangeError);
+    EXPECT_THROW(ReadSingle(f.ws, 0, 2), RangeError);
+    EXPECT_EQ(ReadInt(f.ws, 0, 1, 3), 'd');
+    EXPECT_THROW(ReadInt(f.ws, 2, 1, 0), RangeError);  // sideImage is empty
+}
+
+TEST(ReadSingle, LittleEndianIeee) {
+    ImageFixture f(std::string("\x00\x00\x80\x3F", 4));
+    EXPECT_FLOAT_EQ(ReadSingle(f.ws, 0, 0), 1.0f);
+}
+
+TEST(FindTextForward, LimitAppliesToTheStartOnly) {
+    //                 0123456789
+    ImageFixture f("xxTITLExxx");
+    int32_t pos = 0;
+    EXPECT_TRUE(FindTextForward(f.ws, 0, 3, "TITLE", pos));  // starts at limit - 1
+    EXPECT_EQ(pos, 2);
+    pos = 0;
+    EXPECT_FALSE(FindTextForward(f.ws, 0, 2, "TITLE", pos));  // starts at the limit
+    EXPECT_EQ(pos, 0);
+    pos = 3;
+    EXPECT_FALSE(FindTextForward(f.ws, 0, -1, "TITLE", pos));  // default limit, restored
+    EXPECT_EQ(pos, 3);
+    pos = 0;
+    EXPECT_FALSE(FindTextForward(f.ws, 0, -1, "TITLF", pos));
+}
+
+TEST(FindTextForward, CaseSensitiveFirstOfManyCandidates) {
+    ImageFixture f("TITtitleTITLTITLE");
+    int32_t pos = 0;
+    ASSERT_TRUE(FindTextForward(f.ws, 0, -1, "TITLE", pos));
+    EXPECT_EQ(pos, 12);
+}
+
+TEST(FindTextForward, NeverReadsOutsideTheImage) {
+    ImageFixture f("abcTIT");
+    int32_t pos = 0;
+    // A match cut by the end of the image, and a limit beyond it, are range errors.
+    EXPECT_THROW(FindTextForward(f.ws, 0, -1, "TITLE", pos), RangeError);
+    pos = 0;
+    EXPECT_THROW(FindTextForward(f.ws, 0, 100, "zz", pos), RangeError);
+    pos = -5;
+    EXPECT_THROW(FindTextForward(f.ws, 0, 3, "a", pos), RangeError);
+}
+
+TEST(FindTextBackward, PositionZeroIsNeverTested) {
+    ImageFixture f("TITLE.TITLE");
+    int32_t pos = 10;
+    ASSERT_TRUE(FindTextBackward(f.ws, 0, "ELTIT", pos));  // ends at the start position
+    EXPECT_EQ(pos, 10);
+    pos = 9;
+    ASSERT_TRUE(FindTextBackward(f.ws, 0, "ELTIT", pos));
+    EXPECT_EQ(pos, 4);
+    ImageFixture g("X.....");
+    pos = 5;
+    EXPECT_FALSE(FindTextBackward(g.ws, 0, "X", pos));  // a text ending at 0 is never found
+    EXPECT_EQ(pos, 5);
+    ImageFixture h("LE....");
+    pos = 5;
+    EXPECT_FALSE(FindTextBackward(h.ws, 0, "ELT", pos));  // would reach below 0
+    pos = 50;
+    EXPECT_THROW(FindTextBackward(h.ws, 0, "E", pos), RangeError);
+}
+
+TEST(ReadZString, StopsAtZeroAndChecksTheEnd) {
+    ImageFixture f(std::string("ab\0cd", 5));
+    EXPECT_EQ(ReadZString(f.ws, 0), "ab");
+    EXPECT_EQ(ReadZString(f.ws, 2), "");
+    EXPECT_THROW(ReadZString(f.ws, 3), RangeError);
+}
+
+TEST(Pad, NumbersAndTexts) {
+    EXPECT_EQ(PadNumber(42, 5, true), "   42");
+    EXPECT_EQ(PadNumber(42, 5, false), "00042");
+    EXPECT_EQ(PadNumber(123456, 3, true), "123456");
+    EXPECT_EQ(PadNumber(-7, 4, false), "00-7");
+    EXPECT_EQ(PadLeft("ab", 4), "  ab");
+    EXPECT_EQ(PadLeft("abcdef", 4), "abcdef");
+}
+
+TEST(LoadFileImage, GrowsNeverShrinksAndKeepsReadOnly) {
+    test::TempDir dir;
+    RecordingHost host;
+    Workspace ws{&host};
+    test::WriteFile(dir / "big", std::string(1000, 'B'));
+    test::WriteFile(dir / "small", std::string(10, 's'));
+    ASSERT_TRUE(LoadFileImage(ws, dir / "big"));
+    EXPECT_EQ(ws.containerSize, 1000);
+    std::filesystem::permissions(dir / "small", std::filesystem::perms::owner_read);
+    ASSERT_TRUE(LoadFileImage(ws, dir / "small"));
+    EXPECT_EQ(ws.loadedSize, 10);
+    EXPECT_EQ(ws.containerImage().Length(), 1001u);
+    EXPECT_EQ(ws.containerImage().Data()[9], 's');
+    EXPECT_EQ(ws.containerImage().Data()[11], 'B');
+    EXPECT_EQ(ws.containerImage().Data()[999], 'B');
+    EXPECT_EQ(ws.containerImage().Data()[1000], 0);
+    const auto perms = std::filesystem::status(dir / "small").permissions();
+    EXPECT_EQ(perms & std::filesystem::perms::owner_write, std::filesystem::perms::none);
+
+    ws.activeImage = 2;
+    ASSERT_TRUE(LoadFileImage(ws, dir / "small"));
+    EXPECT_EQ(ws.sideImage().Length(), 11u);
+    EXPECT_EQ(ws.containerSize, 10);  // only container loads set it
+}
+
+TEST(LoadFileImage, MissingFileShowsLine498) {
+    RecordingHost host;
+    Workspace ws{&host};
+    ws.texts.MainStrings.assign(500, "");
+    ws.texts.MainStrings[498] = "Datei nicht gefunden";
+    EXPECT_FALSE(LoadFileImage(ws, "/nonexistent/x.dat"));
+    EXPECT_EQ(host.messages, std::vector<std::string>{"Datei nicht gefunden"});
+    EXPECT_EQ(ws.containerImage().Length(), 0u);
+}
+
+TEST(WritePrimitives, LittleEndianGrowthAndOverflow) {
+    Workspace ws;
+    ws.outputImage().SetLength(1001);
+    WriteInt32(ws, 0x01020304);  // highest index 1000 - 1000 is not below 0: no growth
+    EXPECT_EQ(ws.outputImage().Length(), 1001u);
+    ws.outputImage().SetLength(1000);
+    ws.writePos = 0;
+    WriteInt32(ws, 0x01020304);  // highest index 999 - 1000 < 0: grows to 100999
+    EXPECT_EQ(ws.outputImage().Length(), 100999u);
+    WriteInt16(ws, 0xBEEF);
+    WriteByte(ws, 7);
+    WriteSingle(ws, 1.0f);
+    WriteText(ws, "AB");
+    WriteFill(ws, 0x55, 3);
+    WriteFill(ws, 0x66, -2);
+    const std::string expected("\x04\x03\x02\x01\xEF\xBE\x07\x00\x00\x80\x3F" "AB\x55\x55\x55", 16);
+    EXPECT_EQ(ws.writePos, 16);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(ws.outputImage().Data()), 16), expected);
+
+    Workspace small;
+    small.outputImage().SetLength(4);
+    WriteFill(small, 1, 4);  // fills never grow
+    EXPECT_THROW(WriteByte(small, 1), RangeError);
+    EXPECT_EQ(small.writePos, 4);
+
+    Workspace reserve;
+    reserve.outputImage().SetLength(10);
+    ReserveOutput(reserve, 1000);
+    EXPECT_EQ(reserve.outputImage().Length(), 51000u);
+}
+
+TEST(PatchInt32, NegativeLogsAndWritesNothing) {
+    RecordingHost host;
+    Workspace ws{&host};
+    ws.outputImage().SetLength(16);
+    PatchInt32(ws, -1, 8);
+    EXPECT_EQ(host.debugLines, std::vector<std::string>{"Fehler Modify at 8, -1"});
+    EXPECT_EQ(ws.outputImage().Data()[8], 0);
+    PatchInt32(ws, 0x11223344, 8);
+    EXPECT_EQ(ws.outputImage().Data()[8], 0x44);
+    EXPECT_EQ(ws.outputImage().Data()[11], 0x11);
+    EXPECT_EQ(ws.writePos, 0);
+    EXPECT_THROW(PatchInt32(ws, 1, 13), RangeError);
+}
+
+TEST(InsertBlockRef, OrderingRule) {
+    struct Case {
+        std::vector<std::pair<int32_t, int32_t>> inserts;  // key, item id
+        std::vector<std::pair<int32_t, int32_t>> expected;
+    };
+    const Case cases[] = {
+        {{{5, 'a'}, {3, 0}, {5, 'b'}, {4, 0}, {5, 'c'}},
+         {{3, 0}, {4, 0}, {5, 'c'}, {5, 'b'}, {5, 'a'}}},
+        {{{5, 'a'}, {5, 'b'}}, {{5, 'a'}, {5, 'b'}}},
+        {{{5, 'a'}, {5, 'b'}, {5, 'c'}}, {{5, 'a'}, {5, 'c'}, {5, 'b'}}},
+        {{{1, 0}, {9, 'a'}, {9, 'b'}}, {{1, 0}, {9, 'b'}, {9, 'a'}}},
+    };
+    for (const auto& c : cases) {
+        Workspace ws;
+        for (auto [key, id] : c.inserts) InsertBlockRef(ws, 1, key, id);
+        std::vector<std::pair<int32_t, int32_t>> got;
+        for (const auto& r : ws.BlockRefList[1].Entries()) got.emplace_back(r.key, r.itemId);
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+TEST(ItemRecords, SelectByIdAndFree) {
+    Workspace ws;
+    for (int id : {7, 9, 7}) {
+        ws.itemList.push_back(NewItemRecord());
+        ws.itemList.back()->entry.id = id;
+    }
+    SelectItemById(ws, 7);
+    EXPECT_EQ(ws.currentItem, ws.itemList[0].get());
+    SelectItemById(ws, 8);
+    EXPECT_EQ(ws.currentItem, nullptr);
+    SelectItemById(ws, 9);
+    FreeItemRecords(ws);
+    EXPECT_TRUE(ws.itemList.empty());
+    EXPECT_EQ(ws.currentItem, nullptr);
+}
+
+}  // namespace
+}  // namespace gw
