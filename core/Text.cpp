@@ -131,8 +131,11 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     namespace fs = std::filesystem;
     const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
     std::random_device rd;
-    const fs::path tmp =
-        dir / ("." + path.filename().string() + ".tmp" + std::to_string(rd() % 1000000));
+    std::string tmpLeaf = ".";
+    tmpLeaf += path.filename().string();
+    tmpLeaf += ".tmp";
+    tmpLeaf += std::to_string(rd() % 1000000);
+    const fs::path tmp = dir / tmpLeaf;
     const std::string tmpName = tmp.string();
     const int fd = ::open(tmpName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
