@@ -15,6 +15,8 @@
 #include "core/Settings.h"
 #include "core/StringGrid.h"
 #include "core/Text.h"
+#include "graphics/ColourTables.h"
+#include "graphics/TextureBlocks.h"
 
 namespace gw {
 
@@ -72,6 +74,13 @@ public:
     TStringGrid ShadowsGrid;
     TStringGrid EffectsGrid;
     TStringGrid ColourGrid;
+
+    // --- Graphics lists and colour tables (built at every open) ------------------------
+    std::vector<TEffectEntry> EffectList;
+    bool autoCheck = true;  // the AutoCheck box: known block-count faults are corrected
+    std::vector<TColourTable> colourTables;  // in file order
+    int currentColourTable = -1;             // index into colourTables; -1 = none
+    TPalettePage palette;                    // panels, memo and mode of the palette page
 
 private:
     NullHost nullHost_;

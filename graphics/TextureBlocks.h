@@ -1,0 +1,54 @@
+#pragma once
+// The graphics of an item: the HAEUSER chunk with its graphics groups (normal, shadow,
+// effects), their TEXTURES chunks and "BSH" block entries; the shadow and effect grid rows,
+// BshList, EffectList and BlockRefList that an open builds from them.
+#include <cstdint>
+#include <string>
+
+#include "core/ItemRecord.h"
+
+namespace gw {
+
+class Workspace;
+
+// One item with an effects group, in item order.
+struct TEffectEntry {
+    int32_t id = 0;
+    int32_t masterId = 0;      // first item in EffectList with the same graphics name (ASCII case
+                               // ignored), else the item's own id
+    bool unique = false;       // first item with this graphics name
+    std::string graphicsName;  // as shown in EffectsGrid (UTF-8), up to 255 bytes
+    std::string title;         // as shown in EffectsGrid (UTF-8), up to 255 bytes
+    std::string title2;        // the second copy of the title
+    int32_t dataOffset = 0;    // dataOffset of block 0 at zoom 0 of the effects group
+};
+
+// Column counts of the two graphics grids (item id, normal TITLE, GFXDATA name, TITLE).
+inline constexpr int kShadowsGridCols = 4;
+inline constexpr int kEffectsGridCols = 4;
+
+// Reads the HAEUSER chunk at housePos into item's graphics part; row is the item's row of
+// AnlagenGrid. Appends the shadow / effects grid rows, the BshList line, the EffectList entry
+// and the block references. Uses ws.autoCheck for CorrectKnownTexturesFaults.
+void ParseHouseGraphics(Workspace& ws, TItemRecord& item, int32_t housePos, int row);
+
+// Parses the chunks of one graphics group from `from` before `limit`. bshLine collects the
+// BshList line of the item.
+void ParseGraphicsGroup(Workspace& ws, TItemRecord& item, int32_t from, int64_t limit,
+                        TGroupKind group, int row, std::string& bshLine);
+
+// Parses the TEXTURES chunk at cursor for zoom level z of the group; cursor ends 10 bytes
+// behind the last block tag found (or stays on the TEXTURES tag when there are no blocks).
+void ParseTexturesChunk(Workspace& ws, TItemRecord& item, TGroupKind group, int zoom,
+                        int32_t& cursor, int64_t limit, int row, std::string& bshLine);
+
+// The known wrong block counts of a few items (applied when AutoCheck is checked).
+int32_t CorrectKnownTexturesFaults(int32_t itemId, TGroupKind group, int32_t blockCount);
+
+// The pixel coding 0 .. 9 from bytes 7 and 8 of the block name at pos; code 9 adds
+// "UnknownRGB? " and the byte value to the debug log.
+uint16_t EncodingFromBlockName(const Workspace& ws, int32_t pos);
+
+// The header row texts of ShadowsGrid / EffectsGrid come from MainStrings 335 .. 338.
+
+}  // namespace gw
