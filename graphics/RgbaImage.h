@@ -28,8 +28,8 @@ constexpr uint8_t AlphaOf(TRgba c) {
     return static_cast<uint8_t>(c >> 24);
 }
 
-inline constexpr TRgba kFuchsia = Rgba(255, 0, 255);
-inline constexpr TRgba kBlack = Rgba(0, 0, 0);
+inline constexpr TRgba kOpaqueFuchsia = Rgba(255, 0, 255);
+inline constexpr TRgba kOpaqueBlack = Rgba(0, 0, 0);
 
 struct TRgbaImage {
     int width = 0;

@@ -1,0 +1,87 @@
+#pragma once
+// Reading PNG files back in tests: with libpng's simplified reader, and with Python's Pillow,
+// a decoder that shares no code with ours.
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "graphics/RgbaImage.h"
+#include "tests/support/TestSupport.h"
+
+namespace gw::test {
+
+// The RGBA pixels of a PNG in memory, or nullopt when libpng cannot read it.
+inline std::optional<TRgbaImage> ReadPngLibpng(const std::string& bytes) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size()))
+        return std::nullopt;
+    img.format = PNG_FORMAT_RGBA;
+    TRgbaImage out(static_cast<int>(img.width), static_cast<int>(img.height));
+    if (!png_image_finish_read(&img, nullptr, out.pixels.data(), 0, nullptr)) {
+        png_image_free(&img);
+        return std::nullopt;
+    }
+    return out;
+}
+
+// A Python interpreter that has Pillow, or empty.
+inline std::string PythonWithPillow() {
+    for (const char* py : {"/usr/bin/python3", "python3"}) {
+        const std::string cmd = std::string(py) + " -c \"import PIL\" >/dev/null 2>&1";
+        if (std::system(cmd.c_str()) == 0)
+            return py;
+    }
+    return {};
+}
+
+// Has Pillow read every file; for each, the mode and size it saw and its raw RGBA bytes are
+// written beside it as NAME.pillow ("MODE W H\n" then the bytes). Returns false if it failed.
+inline bool ReadWithPillow(const std::string& python,
+                           const std::vector<std::filesystem::path>& files,
+                           const std::filesystem::path& scratch) {
+    std::string script =
+        "import sys\nfrom PIL import Image\n"
+        "for name in sys.stdin.read().split('\\n'):\n"
+        "    if not name: continue\n"
+        "    im = Image.open(name)\n"
+        "    im.load()\n"
+        "    head = ('%s %d %d\\n' % (im.mode, im.width, im.height)).encode()\n"
+        "    open(name + '.pillow', 'wb').write(head + im.tobytes())\n";
+    WriteFile(scratch / "readback.py", script);
+    std::string list;
+    for (const auto& f : files)
+        list += f.string() + "\n";
+    WriteFile(scratch / "files.txt", list);
+    const std::string cmd = python + " " + (scratch / "readback.py").string() + " < " +
+                            (scratch / "files.txt").string();
+    return std::system(cmd.c_str()) == 0;
+}
+
+// What ReadWithPillow saw for one file: mode, and the image when the mode was RGBA.
+struct PillowView {
+    std::string mode;
+    TRgbaImage image;
+};
+inline PillowView PillowResult(const std::filesystem::path& file) {
+    const std::string all = ReadFile(file.string() + ".pillow");
+    const size_t nl = all.find('\n');
+    PillowView v;
+    char mode[16] = {};
+    int w = 0, h = 0;
+    std::sscanf(all.substr(0, nl).c_str(), "%15s %d %d", mode, &w, &h);
+    v.mode = mode;
+    v.image = TRgbaImage(w, h);
+    const std::string raw = all.substr(nl + 1);
+    if (v.mode == "RGBA" && raw.size() == v.image.pixels.size() * 4)
+        std::memcpy(v.image.pixels.data(), raw.data(), raw.size());
+    return v;
+}
+
+}  // namespace gw::test
