@@ -307,6 +307,7 @@ void SelectItemById(Workspace& ws, int32_t id) {
 void FreeItemRecords(Workspace& ws) {
     ws.currentItem = nullptr;
     ws.itemList.clear();
+    ws.EffectList.clear();
 }
 
 void InsertBlockRef(Workspace& ws, int zoom, int32_t key, int32_t itemId) {

@@ -72,8 +72,8 @@ const TColourTable* CurrentColourTable(const Workspace& ws);
 void SelectColourTable(Workspace& ws, int64_t id, bool save);
 
 // Chooses the colour table of the item's group from its COLORS chunk and the palette slot of
-// the group's first zoom level. Returns false (with a debug line) when the item has no
-// COLORS chunk or the id names no table: the caller skips the item. A slot above 5 is a
+// the group's first zoom level. Returns false when the item has no COLORS chunk, and with a
+// debug line when the id names no table: the caller skips the item. A slot above 5 is a
 // RangeError.
 bool SelectItemColourTable(Workspace& ws, const TItemRecord& item, TGroupKind group);
 

@@ -4,8 +4,10 @@
 // BshList, EffectList and BlockRefList that an open builds from them.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "core/ItemRecord.h"
+#include "core/StringGrid.h"
 
 namespace gw {
 
@@ -27,10 +29,39 @@ struct TEffectEntry {
 inline constexpr int kShadowsGridCols = 4;
 inline constexpr int kEffectsGridCols = 4;
 
+// Appends rows to a grid. Rows are reserved in steps so that a long scan does not resize
+// the grid once per row; Finish (also run by the destructor, so after an error too) leaves
+// exactly the rows appended.
+class TGridAppender {
+  public:
+    explicit TGridAppender(TStringGrid& grid) : grid_(&grid), used_(grid.RowCount()) {}
+    ~TGridAppender();
+    TGridAppender(const TGridAppender&) = delete;
+    TGridAppender& operator=(const TGridAppender&) = delete;
+    int Append();  // the new row's index
+    void Finish();
+    int Used() const { return used_; }
+
+  private:
+    TStringGrid* grid_;
+    int used_;
+};
+
+// What ParseHouseGraphics keeps from one item to the next during an open.
+struct TGraphicsScan {
+    explicit TGraphicsScan(Workspace& ws);
+    TGridAppender shadowRows;
+    TGridAppender effectRows;
+    // Effect graphics name with ASCII letters lower-cased -> master id.
+    std::unordered_map<std::string, int32_t> masterByName;
+};
+
 // Reads the HAEUSER chunk at housePos into item's graphics part; row is the item's row of
 // AnlagenGrid. Appends the shadow / effects grid rows, the BshList line, the EffectList entry
-// and the block references. Uses ws.autoCheck for CorrectKnownTexturesFaults.
-void ParseHouseGraphics(Workspace& ws, TItemRecord& item, int32_t housePos, int row);
+// and the block references. Uses ws.autoCheck for CorrectKnownTexturesFaults. Without scan,
+// a scan state for this one call is used.
+void ParseHouseGraphics(Workspace& ws, TItemRecord& item, int32_t housePos, int row,
+                        TGraphicsScan* scan = nullptr);
 
 // Parses the chunks of one graphics group from `from` before `limit`. bshLine collects the
 // BshList line of the item.

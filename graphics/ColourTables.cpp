@@ -1,0 +1,262 @@
+#include "graphics/ColourTables.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "core/Errors.h"
+#include "core/ItemParser.h"
+#include "core/Primitives.h"
+#include "core/Text.h"
+#include "core/Workspace.h"
+
+namespace gw {
+
+namespace {
+
+constexpr int kColourGridCols = 6;
+
+bool IsMagentaVariant(uint8_t b, uint8_t g, uint8_t r) {
+    return (b == 252 && g == 4 && r == 252) || (b == 248 && g == 8 && r == 248) ||
+           (b == 254 && g == 2 && r == 254);
+}
+
+// Reads the 256 colours at bodyPos + 8 with the black and the magenta rule.
+void ReadColours(const Workspace& ws, int64_t bodyPos, TColourTable& t) {
+    const int image = ws.activeImage;
+    t.hasMagenta = false;
+    for (size_t i = 0; i < 256; ++i) {
+        const int64_t at = bodyPos + 8 + 4 * static_cast<int64_t>(i);
+        uint8_t b = static_cast<uint8_t>(ReadInt(ws, image, 1, at));
+        uint8_t g = static_cast<uint8_t>(ReadInt(ws, image, 1, at + 1));
+        uint8_t r = static_cast<uint8_t>(ReadInt(ws, image, 1, at + 2));
+        const auto x = static_cast<uint8_t>(ReadInt(ws, image, 1, at + 3));
+        const int sum = b + g + r + x;
+        // Near-black noise is made black.
+        if (sum >= 1 && sum <= 12)
+            b = g = r = 0;
+        t.raw[i] = b | (g << 8) | (r << 16) | (uint32_t{x} << 24);
+        if (IsMagentaVariant(b, g, r)) {
+            b = 255;
+            g = 0;
+            r = 255;
+        }
+        t.colours[i] = r | (g << 8) | (b << 16) | (uint32_t{x} << 24);
+        if (t.colours[i] == kFuchsia)
+            t.hasMagenta = true;
+    }
+}
+
+int32_t PanelNumber(const std::string& text, const char* panel) {
+    int32_t v = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    if (text.empty() || ec != std::errc() || ptr != end)
+        throw ConversionError("\"" + text + "\" is an invalid integer (" + panel + ")");
+    return v;
+}
+
+}  // namespace
+
+void LoadColourTables(Workspace& ws) {
+    auto& page = ws.palette;
+    page.PaletteMemo.clear();
+    page.PaletteMemo.push_back("Creating color table info");
+    // The list is rebuilt at every open, so ids of an earlier container cannot be found.
+    ws.colourTables.clear();
+    ws.currentColourTable = -1;
+    ws.ColourGrid.SetSize(kColourGridCols, std::max(ws.ColourGrid.RowCount(), 1));
+    ws.ColourGrid.SetRowCount(1);
+
+    const int image = ws.activeImage;
+    int32_t a = 0;
+    if (!FindTextForward(ws, image, -1, "ANLAGEN", a)) {
+        ws.AddDebugLine("Creating color table failed");
+        page.anzPalettenPanel = "0";
+        return;
+    }
+    int32_t c = 0;
+    int n = 1;
+    TGridAppender rows(ws.ColourGrid);
+    for (;;) {
+        int32_t e = c;
+        if (!FindTextForward(ws, image, a, "ENTRY", e)) {
+            ws.AddDebugLine("Color table size " + std::to_string(n));
+            ++n;
+            break;
+        }
+        const int row = rows.Append();
+        TColourTable t;
+        t.entryPos = e;
+        t.id = static_cast<uint16_t>(ReadInt(ws, image, 2, int64_t{e} + 20));
+        ws.ColourGrid.Cell(0, row) = std::to_string(e);
+        ws.ColourGrid.Cell(1, row) = std::to_string(t.id);
+        int32_t b = e;
+        if (!FindTextForward(ws, image, -1, "BODY", b))
+            throw RangeError("Colour table " + std::to_string(t.id) + " (ENTRY at position " +
+                             std::to_string(e) + "): no BODY tag behind it");
+        t.bodyPos = b;
+        ws.ColourGrid.Cell(2, row) = std::to_string(b);
+        ReadColours(ws, b, t);
+        ws.ColourGrid.Cell(5, row) = t.hasMagenta ? "ok" : "--";
+        // The NAME search may start up to 10 bytes before BODY, never before the file.
+        const int32_t nameFrom = std::max(b - 10, 0);
+        int32_t nm = nameFrom;
+        if (FindTextForward(ws, image, -1, "NAME", nm)) {
+            t.namePos = nm;
+            ws.ColourGrid.Cell(3, row) = std::to_string(nm);
+            const int32_t len = ReadInt(ws, image, 2, int64_t{nm} + 6);
+            if (len >= 2) {
+                const auto keep = static_cast<size_t>(std::min(len - 1, 32));
+                t.name.resize(keep);
+                for (size_t i = 0; i < keep; ++i)
+                    t.name[i] = static_cast<char>(
+                        ReadInt(ws, image, 1, int64_t{nm} + 8 + static_cast<int64_t>(i)));
+                ws.ColourGrid.Cell(4, row) = ConvertToUtf8(t.name);
+            }
+            c = nm;
+        } else {
+            c = nameFrom;
+        }
+        // The next table is searched behind this one's ENTRY tag, so that a NAME or BODY tag
+        // lying in front of it cannot make the loop find the same table again.
+        c = std::max(c, e + 1);
+        ws.colourTables.push_back(std::move(t));
+        ws.currentColourTable = static_cast<int>(ws.colourTables.size()) - 1;
+        ++n;
+    }
+    rows.Finish();
+    page.anzPalettenPanel = std::to_string(n - 1);
+    ws.AddDebugLine("Creating color table finished");
+}
+
+const TColourTable* FindColourTable(const Workspace& ws, int64_t id) {
+    for (const auto& t : ws.colourTables)
+        if (t.id == id)
+            return &t;
+    return nullptr;
+}
+
+const TColourTable* CurrentColourTable(const Workspace& ws) {
+    const int i = ws.currentColourTable;
+    if (i < 0 || i >= static_cast<int>(ws.colourTables.size()))
+        return nullptr;
+    return &ws.colourTables[static_cast<size_t>(i)];
+}
+
+std::string PaletteFileText(const TColourTable& table) {
+    std::string out = "JASC-PAL\r\n0100\r\n256\r\n";
+    out.reserve(out.size() + 256 * 14);
+    for (const TColourValue c : table.colours) {
+        out += std::to_string(ColourRed(c));
+        out += ' ';
+        out += std::to_string(ColourGreen(c));
+        out += ' ';
+        out += std::to_string(ColourBlue(c));
+        out += "\r\n";
+    }
+    return out;
+}
+
+void SelectColourTable(Workspace& ws, int64_t id, bool save) {
+    if (id == 0)
+        return;
+    auto& page = ws.palette;
+    std::filesystem::path file;
+    if (save) {
+        file = PathFromUtf8(ws.paths.cluts) / (std::to_string(id) + ".pal");
+        page.PaletteMemo.push_back("Saving:   " + PathToUtf8(file));
+    }
+    const TColourTable* t = FindColourTable(ws, id);
+    if (!t)
+        throw RangeError("Colour table " + std::to_string(id) + " does not exist");
+    ws.currentColourTable = static_cast<int>(t - ws.colourTables.data());
+    if (save)
+        WriteFileAtomically(file, PaletteFileText(*t));
+
+    page.fuchsiaPanel.assign(1, '0');
+    page.blackPanel.assign(1, '0');
+    page.userPanel.clear();
+    bool fuchsiaSet = false;
+    bool blackSet = false;
+    for (int i = 255; i >= 0 && !(fuchsiaSet && blackSet); --i) {
+        const TColourValue c = t->colours[static_cast<size_t>(i)];
+        if (!fuchsiaSet && c == kFuchsia) {
+            page.fuchsiaPanel = std::to_string(i);
+            fuchsiaSet = true;
+        }
+        if (!blackSet && c == 0) {
+            page.blackPanel = std::to_string(i);
+            blackSet = true;
+        }
+    }
+}
+
+bool SelectItemColourTable(Workspace& ws, const TItemRecord& item, TGroupKind group) {
+    const int32_t itemId = item.entry.id;
+    // Items without COLORS are skipped silently by every caller.
+    if (item.colors.position <= 0)
+        return false;
+    const uint16_t slot = item.group(group).zoom[0].paletteSlot;
+    if (slot > 5)
+        throw RangeError("Range check error: palette slot " + std::to_string(slot) + " of item " +
+                         std::to_string(itemId) + " is above 5");
+    const int32_t id = item.colors.values[slot];
+    ws.palette.palIdPanel = std::to_string(id);
+    if (id < 0 || !FindColourTable(ws, id)) {
+        ws.AddDebugLine("Item " + std::to_string(itemId) + ": colour table " + std::to_string(id) +
+                        " does not exist; item skipped");
+        return false;
+    }
+    SelectColourTable(ws, id, false);
+    return true;
+}
+
+void WriteAllPalettes(Workspace& ws) {
+    auto& page = ws.palette;
+    page.PaletteMemo.clear();
+    const int last = ws.ColourGrid.RowCount() - 1;
+    ws.Host().SetProgress(ProgressBar::Palette, 0, last);
+    for (int r = 1; r <= last; ++r) {
+        const std::string& idText = ws.ColourGrid.Cell(1, r);
+        page.palIdPanel = idText;
+        SelectColourTable(ws, PanelNumber(idText, "ColourGrid"), true);
+        ws.Host().SetProgress(ProgressBar::Palette, r, last);
+    }
+    page.PaletteMemo.push_back("done");
+}
+
+bool SavePalettesClick(Workspace& ws) {
+    if (ws.containerBusy || ws.ColourGrid.RowCount() <= 2)
+        return false;
+    WriteAllPalettes(ws);
+    return true;
+}
+
+void ColourGridSelect(Workspace& ws, int row) {
+    if (ws.containerBusy || row < 1 || row >= ws.ColourGrid.RowCount())
+        return;
+    const std::string& idText = ws.ColourGrid.Cell(1, row);
+    ws.palette.palIdPanel = idText;
+    SelectColourTable(ws, PanelNumber(idText, "ColourGrid"), false);
+}
+
+void SelectPaletteCell(Workspace& ws, int index) {
+    const TColourTable* t = CurrentColourTable(ws);
+    if (!t || index < 0 || index > 255)
+        return;
+    if (t->colours[static_cast<size_t>(index)] != kFuchsia)
+        ws.palette.userPanel = std::to_string(index);
+}
+
+int32_t TransparentIndex(const Workspace& ws) {
+    const auto& page = ws.palette;
+    if (page.transpMode == TTranspMode::Fuchsia)
+        return PanelNumber(page.fuchsiaPanel, "TranspfPanel");
+    return PanelNumber(page.userPanel, "TranspbPanel");
+}
+
+int32_t BlackIndex(const Workspace& ws) {
+    return PanelNumber(ws.palette.blackPanel, "BlackPanel");
+}
+
+}  // namespace gw

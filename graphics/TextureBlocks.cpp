@@ -1,0 +1,361 @@
+#include "graphics/TextureBlocks.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "core/Errors.h"
+#include "core/ItemParser.h"
+#include "core/Primitives.h"
+#include "core/Text.h"
+#include "core/Workspace.h"
+
+namespace gw {
+
+namespace {
+
+int32_t Int(const Workspace& ws, int64_t pos) {
+    return ReadInt(ws, 0, 4, pos);
+}
+uint16_t Word(const Workspace& ws, int64_t pos) {
+    return static_cast<uint16_t>(ReadInt(ws, 0, 2, pos));
+}
+
+bool Find(const Workspace& ws, int64_t limit, std::string_view tag, int32_t& pos) {
+    return FindTextForward(ws, 0, limit, tag, pos);
+}
+
+std::string LowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// The last "TITLE" that ends at or before last and starts at or after first. Titles in front
+// of the item's own graphics belong to other items, so the search stops there.
+bool FindTitleBackward(const Workspace& ws, int64_t first, int64_t last, int32_t& pos) {
+    const TFileImage& img = ws.images[kContainerImage];
+    if (last >= static_cast<int64_t>(img.Length()))
+        throw RangeError("Range check error: searching back from position " + std::to_string(last) +
+                         " outside the file image (length " + std::to_string(img.Length()) + ")");
+    const int64_t lowest = std::max<int64_t>(first, 0);
+    const uint8_t* data = img.Data();
+    for (int64_t end = last; end - 4 >= lowest && end >= 1;) {
+        const void* hit = ::memrchr(data + lowest + 4, 'E', static_cast<size_t>(end - lowest - 3));
+        if (!hit)
+            return false;
+        end = static_cast<const uint8_t*>(hit) - data;
+        if (std::memcmp(data + end - 4, "TITLE", 5) == 0) {
+            pos = static_cast<int32_t>(end - 4);
+            return true;
+        }
+        --end;
+    }
+    return false;
+}
+
+void ReadGraphicsEntry(const Workspace& ws, int32_t pos, TGraphicsEntry& e) {
+    e.position = pos;
+    e.anzBytes = Int(ws, pos + 12);
+    e.word1 = Word(ws, pos + 16);
+    e.word2 = Word(ws, pos + 18);
+    e.single1 = ReadSingle(ws, 0, pos + 20);
+    e.single2 = ReadSingle(ws, 0, pos + 24);
+    e.single3 = ReadSingle(ws, 0, pos + 28);
+}
+
+}  // namespace
+
+// --- TGridAppender ------------------------------------------------------------------------------
+
+TGridAppender::~TGridAppender() {
+    try {
+        Finish();
+    } catch (...) {
+    }
+}
+
+int TGridAppender::Append() {
+    if (used_ >= grid_->RowCount())
+        grid_->SetRowCount(std::max(used_ + 16, used_ * 2));
+    return used_++;
+}
+
+void TGridAppender::Finish() {
+    if (grid_->RowCount() != used_)
+        grid_->SetRowCount(used_);
+}
+
+TGraphicsScan::TGraphicsScan(Workspace& ws)
+    : shadowRows(ws.ShadowsGrid), effectRows(ws.EffectsGrid) {
+    for (const auto& e : ws.EffectList)
+        masterByName.emplace(LowerAscii(e.graphicsName), e.id);
+}
+
+// --- Parsing ------------------------------------------------------------------------------------
+
+int32_t CorrectKnownTexturesFaults(int32_t itemId, TGroupKind group, int32_t blockCount) {
+    switch (itemId) {
+        case 750:
+        case 758:
+            return 5;
+        case 1394:
+            return 16;
+        case 2247:
+            return group == kEffectsGroup ? 16 : blockCount;
+        default:
+            return blockCount;
+    }
+}
+
+uint16_t EncodingFromBlockName(const Workspace& ws, int32_t pos) {
+    const int c8 = ReadInt(ws, 0, 1, static_cast<int64_t>(pos) + 8);
+    const int c7 = ReadInt(ws, 0, 1, static_cast<int64_t>(pos) + 7);
+    int last = c8;
+    if (c8 == 0) {
+        if (c7 == 'Z')
+            return 0;
+        if (c7 == 'H')
+            return 1;
+        if (c7 == 'V')
+            return 2;
+        last = c7;
+    } else {
+        switch (c8) {
+            case 'H':
+                return 3;
+            case 'V':
+                return 4;
+            case 'Z':
+                return c7 == 'A' ? 5 : 6;
+            case 'M':
+                return 7;
+            case 'A':
+                return 8;
+            default:
+                break;
+        }
+    }
+    ws.AddDebugLine("UnknownRGB? " + std::to_string(last));
+    return 9;
+}
+
+void ParseTexturesChunk(Workspace& ws, TItemRecord& item, TGroupKind group, int zoom,
+                        int32_t& cursor, int64_t limit, int row, std::string& bshLine) {
+    TGraphicsGroup& g = item.group(group);
+    TZoomTextures& zt = g.zoom[static_cast<size_t>(zoom)];
+    const int32_t t = cursor;
+    g.texturesPos[static_cast<size_t>(zoom)] = t;
+    item.chunkCodes.Append(29);
+    zt.structureSize = Int(ws, t + 12);
+    zt.value16 = Int(ws, t + 16);
+    zt.blockCount = Int(ws, t + 20);
+    if (ws.autoCheck)
+        zt.blockCount = CorrectKnownTexturesFaults(item.entry.id, group, zt.blockCount);
+    std::array<uint16_t, 4> pending{Word(ws, t + 24), Word(ws, t + 26), Word(ws, t + 28),
+                                    Word(ws, t + 30)};
+    zt.firstWidth = pending[0];
+    zt.firstHeight = pending[1];
+    zt.paletteSlot = pending[2];
+    zt.word4 = pending[3];
+    zt.blocks.clear();
+
+    for (int32_t i = 0; i < zt.blockCount; ++i) {
+        if (i > 255)
+            throw RangeError("Range check error: block index " + std::to_string(i) +
+                             " above 255 (TEXTURES at position " + std::to_string(t) + " counts " +
+                             std::to_string(zt.blockCount) + " blocks)");
+        int32_t n = cursor;
+        // Fewer "BSH" tags than the count says: the missing blocks are left out.
+        if (!Find(ws, limit, "BSH", n))
+            break;
+        cursor = n;
+        TBshBlock b;
+        b.position = n;
+        b.name = ReadZText(ws, n, 10);
+        if (zoom == 0 && i == 0) {
+            std::string& cell = ws.AnlagenGrid.Cell(8, row);
+            cell = ConvertToUtf8(b.name);
+            bshLine += cell;
+            if (group != kEffectsGroup)
+                bshLine += ",";
+        }
+        b.encoding = EncodingFromBlockName(ws, n);
+        b.word12 = Word(ws, n + 12);
+        b.word14 = Word(ws, n + 14);
+        b.dataOffset = Int(ws, n + 16);
+        b.value20 = Int(ws, n + 20);
+        if (b.value20 != 0)
+            InsertBlockRef(ws, zoom, b.dataOffset, item.entry.id);
+        else
+            item.blockErrorFlag = 1;
+        b.value24 = Int(ws, n + 24);
+        b.width = pending[0];
+        b.height = pending[1];
+        b.paletteSlot = pending[2];
+        b.word4 = pending[3];
+        zt.blocks.push_back(std::move(b));
+        pending = {Word(ws, n + 28), Word(ws, n + 30), Word(ws, n + 32), Word(ws, n + 34)};
+        cursor = n + 10;
+    }
+}
+
+void ParseGraphicsGroup(Workspace& ws, TItemRecord& item, int32_t from, int64_t limit,
+                        TGroupKind group, int row, std::string& bshLine) {
+    TGraphicsGroup& g = item.group(group);
+    int32_t c = from;
+    int32_t p = c;
+    if (Find(ws, limit, "BODY2", p)) {
+        c = p;
+        g.body2.position = p;
+        item.chunkCodes.Append(25);
+        g.body2.size = Int(ws, p + 12);
+        for (int i = 0; i < 6; ++i)
+            g.body2.words[i] = Word(ws, p + 16 + 2 * i);
+        for (int i = 0; i < 8; ++i)
+            g.body2.singles[i] = ReadSingle(ws, 0, p + 28 + 4 * i);
+    } else {
+        g.body2.position = 0;
+    }
+    p = c;
+    if (Find(ws, limit, "ANIM", p)) {
+        c = p;
+        g.anim.position = p;
+        item.chunkCodes.Append(26);
+        g.anim.size = Int(ws, p + 12);
+        for (int i = 0; i < 4; ++i)
+            g.anim.words[i] = Word(ws, p + 16 + 2 * i);
+        for (int i = 0; i < 4; ++i)
+            g.anim.values[i] = Int(ws, p + 24 + 4 * i);
+    } else {
+        g.anim.position = 0;
+    }
+    p = c;
+    if (Find(ws, limit, "SOUND2", p)) {
+        c = p;
+        g.sound2.position = p;
+        item.chunkCodes.Append(27);
+        g.sound2.size = Int(ws, p + 12);
+        for (int i = 0; i < 128; ++i)
+            g.sound2.data[i] = static_cast<uint8_t>(ReadInt(ws, 0, 1, p + 16 + i));
+    } else {
+        g.sound2.position = 0;
+    }
+    p = c;
+    if (Find(ws, limit, "GFXDATA", p)) {
+        c = p;
+        g.gfxData.position = p;
+        g.gfxData.size = Int(ws, p + 12);
+        item.chunkCodes.Append(28);
+        g.gfxData.name = ReadZText(ws, p + 16, 255);
+        for (int i = 0; i < 10; ++i)
+            g.gfxData.words[i] = Word(ws, p + 80 + 2 * i);
+        if (group == kNormalGroup)
+            ws.AnlagenGrid.Cell(3, row) = ConvertToUtf8(g.gfxData.name);
+    }
+    p = c;
+    if (Find(ws, limit, "TEXTURES", p)) {
+        c = p;
+        ParseTexturesChunk(ws, item, group, 0, c, limit, row, bshLine);
+        // A zoom level whose TEXTURES chunk is missing is left out.
+        for (int z = 1; z < 3; ++z) {
+            p = c;
+            if (!Find(ws, limit, "TEXTURES", p))
+                continue;
+            c = p;
+            ParseTexturesChunk(ws, item, group, z, c, limit, row, bshLine);
+        }
+    }
+    p = c;
+    if (Find(ws, limit, "TITLE", p)) {
+        item.chunkCodes.Append(35);
+        g.titlePos = p;
+        g.titleText = ReadZText(ws, p + 16, 255);
+    }
+}
+
+void ParseHouseGraphics(Workspace& ws, TItemRecord& item, int32_t housePos, int row,
+                        TGraphicsScan* scan) {
+    std::optional<TGraphicsScan> localScan;
+    if (!scan)
+        scan = &localScan.emplace(ws);
+    const int32_t p = housePos;
+    const int32_t s = Int(ws, static_cast<int64_t>(p) + 12);
+    if (s == 0)
+        return;
+    item.houseSize = s;
+    const int64_t e = static_cast<int64_t>(p) + s;
+    const int32_t id = item.entry.id;
+
+    int32_t q = p;
+    if (!Find(ws, e, "ENTRY", q)) {
+        // Without the inner ENTRY there is no normal graphics to anchor the groups to.
+        ws.AddDebugLine("Item " + std::to_string(id) + ": HAEUSER at " + std::to_string(p) +
+                        " has no inner ENTRY; graphics skipped");
+        return;
+    }
+    std::string line = PadLeft(std::to_string(id), 4) + ",";
+    item.chunkCodes.Clear();
+    item.chunkCodes.Append(24);
+    ReadGraphicsEntry(ws, q, item.graphicsEntry);
+    const int64_t l = static_cast<int64_t>(q) + item.graphicsEntry.anzBytes + 12;
+
+    ParseGraphicsGroup(ws, item, q, l, kNormalGroup, row, line);
+
+    int32_t r = q;
+    const bool hasShadow = Find(ws, e, "SHADOW", r);
+    if (hasShadow) {
+        item.shadowPos = r;
+        item.chunkCodes.Append(30);
+        for (int i = 0; i < 3; ++i)
+            item.shadowValues[i] = Int(ws, r + 12 + 4 * i);
+        ws.AnlagenGrid.Cell(8, row) = ws.texts.Main(31);
+        ParseGraphicsGroup(ws, item, r, l, kShadowGroup, row, line);
+        const int sr = scan->shadowRows.Append();
+        ws.ShadowsGrid.Cell(0, sr) = std::to_string(id);
+        ws.ShadowsGrid.Cell(1, sr) = ConvertToUtf8(item.normal().titleText);
+        ws.ShadowsGrid.Cell(2, sr) = ConvertToUtf8(item.shadow().gfxData.name);
+        ws.ShadowsGrid.Cell(3, sr) = ConvertToUtf8(item.shadow().titleText);
+    } else {
+        line += "noshadow,";
+    }
+
+    int32_t u = (hasShadow ? r : q) + 10;
+    if (Find(ws, e, "ENTRY", u)) {
+        item.chunkCodes.Append(24);
+        ReadGraphicsEntry(ws, u, item.effectEntry);
+        ParseGraphicsGroup(ws, item, u, static_cast<int64_t>(u) + item.effectEntry.anzBytes,
+                           kEffectsGroup, row, line);
+        const int er = scan->effectRows.Append();
+        ws.EffectsGrid.Cell(0, er) = std::to_string(id);
+        ws.EffectsGrid.Cell(1, er) = ConvertToUtf8(item.normal().titleText);
+        ws.EffectsGrid.Cell(2, er) = ConvertToUtf8(item.effects().gfxData.name);
+        ws.EffectsGrid.Cell(3, er) = ConvertToUtf8(item.effects().titleText);
+
+        TEffectEntry fx;
+        fx.id = id;
+        fx.graphicsName = ws.EffectsGrid.Cell(2, er).substr(0, 255);
+        fx.title = ws.EffectsGrid.Cell(3, er).substr(0, 255);
+        fx.title2 = fx.title;
+        const auto& blocks = item.effects().zoom[0].blocks;
+        fx.dataOffset = blocks.empty() ? 0 : blocks[0].dataOffset;
+        const auto [it, inserted] = scan->masterByName.emplace(LowerAscii(fx.graphicsName), id);
+        fx.masterId = it->second;
+        fx.unique = inserted;
+        ws.EffectList.push_back(std::move(fx));
+    } else {
+        line += "noeffect";
+    }
+
+    int32_t t = 0;
+    if (FindTitleBackward(ws, q, l, t)) {
+        item.normal().titlePos = t;
+        item.normal().titleText = ReadZText(ws, static_cast<int64_t>(t) + 16, 255);
+        ws.AnlagenGrid.Cell(4, row) = ConvertToUtf8(item.normal().titleText);
+    }
+    ws.BshList.push_back(std::move(line));
+}
+
+}  // namespace gw
