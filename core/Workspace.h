@@ -15,6 +15,7 @@
 #include "core/Settings.h"
 #include "core/StringGrid.h"
 #include "core/Text.h"
+#include "graphics/BlockRender.h"
 #include "graphics/ColourTables.h"
 #include "graphics/TextureBlocks.h"
 
@@ -81,6 +82,7 @@ public:
     std::vector<TColourTable> colourTables;  // in file order
     int currentColourTable = -1;             // index into colourTables; -1 = none
     TPalettePage palette;                    // panels, memo and mode of the palette page
+    TRenderState render;  // decode planes, AlphaCheck, previews, shownBlockCount, animation
 
 private:
     NullHost nullHost_;

@@ -1,0 +1,334 @@
+#include "graphics/BlockRender.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <span>
+
+#include "core/Errors.h"
+#include "core/Primitives.h"
+#include "core/Text.h"
+#include "core/Workspace.h"
+#include "graphics/ColourTables.h"
+#include "graphics/PngWriter.h"
+#include "graphics/SafeFileName.h"
+
+namespace gw {
+
+namespace fs = std::filesystem;
+
+void InitPreviewCells(Workspace& ws, TRgba background) {
+    for (int i = 0; i < kPreviewCellCount; ++i) {
+        TPreviewCell& cell = ws.render.previewCells[static_cast<size_t>(i)];
+        cell.picture = TRgbaImage(55, 55, background);
+        cell.left = 520 + 59 * (i % 6);
+        cell.top = 8 + 59 * (i / 6);
+        cell.visible = true;
+    }
+}
+
+namespace {
+
+const TBshBlock* BlockAt(const TGraphicsGroup& group, int zoom, int i) {
+    if (zoom < 0 || zoom > 2)
+        throw RangeError(fmt::format("Range check error: zoom level {}", zoom));
+    const auto& blocks = group.zoom[static_cast<size_t>(zoom)].blocks;
+    if (i < 0 || static_cast<size_t>(i) >= blocks.size())
+        return nullptr;
+    return &blocks[static_cast<size_t>(i)];
+}
+
+// The container's bytes: the image may be longer than the file it holds now.
+std::span<const uint8_t> ContainerBytes(Workspace& ws) {
+    const TFileImage& img = ws.containerImage();
+    size_t n = img.Length();
+    if (ws.containerSize > 0)
+        n = std::min(n, static_cast<size_t>(ws.containerSize));
+    return {img.Data(), n};
+}
+
+const std::array<uint32_t, 256>& CurrentColours(const Workspace& ws) {
+    const TColourTable* table = CurrentColourTable(ws);
+    if (!table)
+        throw GildwerkError("No colour table is selected");
+    return table->colours;
+}
+
+int32_t GridNumber(const std::string& text, const char* grid) {
+    int32_t v = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    if (text.empty() || ec != std::errc() || ptr != end)
+        throw ConversionError(fmt::format("\"{}\" is an invalid integer ({})", text, grid));
+    return v;
+}
+
+struct TRenderJob {
+    int mode = 0;
+    bool save = false;
+    int32_t itemId = 0;
+    const TGraphicsGroup* group = nullptr;
+    fs::path directory;
+    std::string baseName;
+    TPreviewLayout layout;
+};
+
+void WriteBlockFile(Workspace& ws, const TRenderJob& job, const std::string& name) {
+    const std::string png = EncodePng(ws.render.scratch, TPngOptions::Export());
+    WriteFileAtomically(job.directory / PathFromUtf8(name), png);
+    ++ws.render.filesWritten;
+    ws.render.bytesWritten += static_cast<int64_t>(png.size());
+}
+
+// A block the export cannot write: no entry at this zoom level, no pixels, or not decoded.
+bool Writable(const TBshBlock* b) {
+    return b && b->width > 0 && b->height > 0 &&
+           CodingOfEncoding(b->encoding) != TBlockCoding::NotDecoded;
+}
+
+void RenderBlock(Workspace& ws, const TRenderJob& job, int i) {
+    TRenderState& st = ws.render;
+    // The panels are read anew for every block.
+    const TBshBlock* b = BlockAt(*job.group, ws.activeZoom, i);
+    const TBlockPixels* px =
+        DecodeBlock(ws, *job.group, i, 0, TransparentIndex(ws), BlackIndex(ws));
+    if (!job.save) {
+        TPreviewCell& cell = st.previewCells[static_cast<size_t>(i)];
+        if (!px || px->width == 0 || px->height == 0) {
+            cell.picture = TRgbaImage();
+            return;
+        }
+        BlockImageInto(st.scratch, *px, CurrentColours(ws), st.alphaCheck);
+        cell.picture = PreviewImage(st.scratch, job.layout.cellSize);
+        return;
+    }
+    if (!Writable(b)) {
+        ws.AddDebugLine(fmt::format("Item {} block {} at zoom {}: {}; no file written", job.itemId,
+                                    i, ws.activeZoom,
+                                    !b                                ? "no block entry"
+                                    : b->width == 0 || b->height == 0 ? "no pixels"
+                                                                      : "unknown encoding"));
+        return;
+    }
+    BlockImageInto(st.scratch, *px, CurrentColours(ws), st.alphaCheck);
+    WriteBlockFile(ws, job, BlockFileName(job.baseName, i));
+    if (job.mode != kRenderShadow && IsTwoByteEncoding(b->encoding)) {
+        px = DecodeBlock(ws, *job.group, i, 1, TransparentIndex(ws), BlackIndex(ws));
+        SecondBlockImageInto(st.scratch, *px);
+        WriteBlockFile(ws, job,
+                       BlockFileName(job.baseName, i, job.mode == kRenderEffects ? "se" : "s"));
+    }
+}
+
+// Restores the export's user panel after a colour-table change, and forgets it at the end.
+struct TExportUserPanel {
+    Workspace& ws;
+    explicit TExportUserPanel(Workspace& w) : ws(w) {
+        if (ws.palette.transpMode != TTranspMode::Fuchsia && !ws.palette.userPanel.empty())
+            ws.render.exportUserPanel = ws.palette.userPanel;
+    }
+    ~TExportUserPanel() { ws.render.exportUserPanel.reset(); }
+    TExportUserPanel(const TExportUserPanel&) = delete;
+    TExportUserPanel& operator=(const TExportUserPanel&) = delete;
+};
+
+}  // namespace
+
+const TBlockPixels* DecodeBlock(Workspace& ws, const TGraphicsGroup& group, int i, int selector,
+                                int transparentIndex, int blackIndex) {
+    const TBshBlock* b = BlockAt(group, ws.activeZoom, i);
+    if (!b)
+        return nullptr;
+    const int64_t pos =
+        int64_t{ws.zoomDataBase[static_cast<size_t>(ws.activeZoom)]} + b->dataOffset;
+    TDecodeRequest rq;
+    rq.width = b->width;
+    rq.height = b->height;
+    rq.encoding = b->encoding;
+    rq.selector = selector;
+    rq.transparentIndex = transparentIndex;
+    rq.blackIndex = blackIndex;
+    DecodeBlockData(ContainerBytes(ws), pos, rq, ws.render.planes, ws.Host());
+    return &ws.render.planes;
+}
+
+void BlockImageInto(TRgbaImage& out, const TBlockPixels& px,
+                    const std::array<uint32_t, 256>& colours, bool alphaCheck) {
+    const int w = px.width;
+    const int h = px.height;
+    out.width = w;
+    out.height = h;
+    out.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    std::array<TRgba, 256> rgb;
+    for (size_t k = 0; k < 256; ++k)
+        rgb[k] = colours[k] & 0x00FFFFFFu;
+    const size_t stride = static_cast<size_t>(px.Stride());
+    const int stored = std::min(px.storedRows, h);
+    for (int y = 0; y < stored; ++y) {
+        const uint8_t* idx = px.index.data() + static_cast<size_t>(y) * stride;
+        const uint8_t* tr = px.transparent.data() + static_cast<size_t>(y) * stride;
+        const uint8_t* al = px.alpha.data() + static_cast<size_t>(y) * stride;
+        TRgba* dst = out.Row(y);
+        if (alphaCheck) {
+            for (int x = 0; x < w; ++x)
+                dst[x] = tr[x] ? kOpaqueFuchsia : (rgb[idx[x]] | 0xFF000000u);
+        } else {
+            for (int x = 0; x < w; ++x)
+                dst[x] = tr[x] ? kOpaqueFuchsia : (rgb[idx[x]] | TRgba{al[x]} << 24);
+        }
+    }
+    // Rows the data never reached are transparent.
+    std::fill(out.pixels.begin() + static_cast<ptrdiff_t>(stored) * w, out.pixels.end(),
+              kOpaqueFuchsia);
+}
+
+TRgbaImage BlockImage(const TBlockPixels& px, const std::array<uint32_t, 256>& colours,
+                      bool alphaCheck) {
+    TRgbaImage out;
+    BlockImageInto(out, px, colours, alphaCheck);
+    return out;
+}
+
+void SecondBlockImageInto(TRgbaImage& out, const TBlockPixels& px) {
+    std::array<uint32_t, 256> grey;
+    for (uint32_t k = 0; k < 256; ++k)
+        grey[k] = Rgba(k, k, k);
+    BlockImageInto(out, px, grey, true);
+}
+
+fs::path OutputDirectory(const Workspace& ws, int mode) {
+    const auto z = static_cast<size_t>(ws.activeZoom);
+    if (ws.activeZoom < 0 || ws.activeZoom > 2)
+        throw RangeError(fmt::format("Range check error: zoom level {}", ws.activeZoom));
+    const std::string& dir = mode == kRenderNormal   ? ws.paths.gelaende[z]
+                             : mode == kRenderShadow ? ws.paths.shadows[z]
+                                                     : ws.paths.effects[z];
+    return PathFromUtf8(dir);
+}
+
+std::string BlockFileName(const std::string& baseName, int i, const char* suffix) {
+    return fmt::format("{}-{}{}.png", baseName, i, suffix);
+}
+
+bool RenderItemBlocks(Workspace& ws, int mode, bool save) {
+    const TItemRecord* item = ws.currentItem;
+    if (!item)
+        return false;
+    TRenderJob job;
+    job.mode = mode;
+    job.save = save;
+    job.itemId = item->entry.id;
+    job.group = &item->group(GroupForRenderMode(mode));
+    const bool effects = mode != kRenderNormal && mode != kRenderShadow;
+    job.baseName = effects ? ConvertToUtf8(item->effects().titleText) : std::to_string(job.itemId);
+    const int n = std::max(0, job.group->zoom[0].blockCount);
+
+    // The graphics directory is the root of the derived ones; unset, they would name the
+    // file system's root.
+    const bool haveDirectory = ws.activeZoom >= 0 && ws.activeZoom <= 2 &&
+                               !ws.paths.gelaende[static_cast<size_t>(ws.activeZoom)].empty();
+    if (save && !haveDirectory)
+        throw FileError(
+            fmt::format("No graphics directory is set for zoom level {}", ws.activeZoom));
+    job.directory = OutputDirectory(ws, mode);
+
+    if (effects && save) {
+        const auto it = std::find_if(ws.EffectList.begin(), ws.EffectList.end(),
+                                     [&](const TEffectEntry& e) { return e.id == job.itemId; });
+        if (it == ws.EffectList.end() || !it->unique)
+            return false;
+        // The title becomes part of a file name: it must not lead out of the directory.
+        job.baseName = std::to_string(job.itemId) + "-" + SafeFileNamePart(job.baseName);
+    }
+
+    if (haveDirectory) {
+        std::error_code ec;
+        if (!fs::exists(job.directory, ec))
+            fs::create_directory(job.directory, ec);
+    }
+
+    if (n > kPreviewCellCount)
+        throw RangeError(fmt::format("Range check error: {} blocks, more than the {} preview cells",
+                                     n, kPreviewCellCount));
+    job.layout = PreviewLayoutFor(n);
+    for (auto& cell : ws.render.previewCells)
+        cell.visible = false;
+    for (int i = 0; i < n; ++i) {
+        TPreviewCell& cell = ws.render.previewCells[static_cast<size_t>(i)];
+        const TPreviewPlace place = PreviewPlaceOf(job.layout, i);
+        cell.left = place.left;
+        cell.top = place.top;
+        cell.visible = true;
+    }
+
+    for (int i = 0; i < n; ++i)
+        RenderBlock(ws, job, i);
+    ws.render.shownBlockCount = n;
+    return true;
+}
+
+void ExportItemBitmaps(Workspace& ws, int32_t id, int mode) {
+    SelectItemById(ws, id);
+    if (!ws.currentItem)
+        return;
+    if (!SelectItemColourTable(ws, *ws.currentItem, GroupForRenderMode(mode)))
+        return;
+    if (ws.render.exportUserPanel)
+        ws.palette.userPanel = *ws.render.exportUserPanel;
+    RenderItemBlocks(ws, mode, true);
+}
+
+bool SaveBitmapsButtonClick(Workspace& ws, int m) {
+    if (ws.containerBusy)
+        return false;
+    const int anlagen = ws.AnlagenGrid.RowCount();
+    const int shadows = ws.ShadowsGrid.RowCount();
+    const int effects = ws.EffectsGrid.RowCount();
+    const int max = m == kRenderNormal   ? anlagen + shadows + effects - 3
+                    : m == kRenderShadow ? shadows - 1
+                                         : effects - 1;
+    IHost& host = ws.Host();
+    host.SetProgress(ProgressBar::Save, 0, max);
+    TExportUserPanel keepUserPanel(ws);
+    int offset = 0;
+    if (m == kRenderNormal) {
+        for (int r = 1; r < anlagen; ++r) {
+            ExportItemBitmaps(ws, GridNumber(ws.AnlagenGrid.Cell(0, r), "AnlagenGrid"),
+                              kRenderNormal);
+            host.SetProgress(ProgressBar::Save, r, max);
+        }
+        offset = std::max(anlagen - 1, 0);
+    }
+    if (m == kRenderNormal || m == kRenderShadow) {
+        for (int r = 1; r < shadows; ++r) {
+            ExportItemBitmaps(ws, GridNumber(ws.ShadowsGrid.Cell(0, r), "ShadowsGrid"),
+                              kRenderShadow);
+            host.SetProgress(ProgressBar::Save, offset + r, max);
+        }
+        offset += std::max(shadows - 1, 0);
+    }
+    if (m == kRenderNormal || m == kRenderEffects) {
+        for (int r = 1; r < effects; ++r) {
+            ExportItemBitmaps(ws, GridNumber(ws.EffectsGrid.Cell(0, r), "EffectsGrid"),
+                              kRenderEffects);
+            host.SetProgress(ProgressBar::Save, offset + r, max);
+        }
+    }
+    return true;
+}
+
+std::vector<TRgbaImage> RenderGroupImages(Workspace& ws, const TItemRecord& item, int mode) {
+    const TGraphicsGroup& group = item.group(GroupForRenderMode(mode));
+    const int n = std::min(std::max(0, group.zoom[0].blockCount), kPreviewCellCount);
+    std::vector<TRgbaImage> images(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const TBlockPixels* px = DecodeBlock(ws, group, i, 0, TransparentIndex(ws), BlackIndex(ws));
+        if (px && px->width > 0 && px->height > 0)
+            BlockImageInto(images[static_cast<size_t>(i)], *px, CurrentColours(ws),
+                           ws.render.alphaCheck);
+    }
+    return images;
+}
+
+}  // namespace gw

@@ -1,0 +1,90 @@
+#pragma once
+// Block rendering and bitmap export: each block of an item's graphics group is decoded,
+// coloured with the current colour table and either written as a PNG file or drawn into its
+// preview cell of the item view.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/ItemRecord.h"
+#include "graphics/BlockDecode.h"
+#include "graphics/PreviewLayout.h"
+#include "graphics/RgbaImage.h"
+
+namespace gw {
+
+class Workspace;
+
+// Render modes: the tags of the three item grids and of the three save buttons.
+inline constexpr int kRenderNormal = 0;
+inline constexpr int kRenderShadow = 3;
+inline constexpr int kRenderEffects = 6;
+
+// One of the 256 preview images of the item view.
+struct TPreviewCell {
+    TRgbaImage picture;
+    int left = 0;
+    int top = 0;
+    bool visible = false;
+};
+
+// What rendering keeps between calls; part of the Workspace.
+struct TRenderState {
+    TBlockPixels planes;      // the decode planes, one shared set
+    bool alphaCheck = false;  // AlphaCheck: every drawn pixel opaque
+    int32_t shownBlockCount = 0;
+    std::array<TPreviewCell, kPreviewCellCount> previewCells;
+    TEffectAnimation animation;
+    // Files the export wrote since the count was last reset.
+    int64_t filesWritten = 0;
+    int64_t bytesWritten = 0;
+    // While an export runs: the user panel's index as it was when the export started, put
+    // back after every colour-table change (which empties the panel), so the user's choice
+    // holds for every item.
+    std::optional<std::string> exportUserPanel;
+    TRgbaImage scratch;  // reused for every block image of an export
+};
+
+// Start-up: 55 x 55 cells filled with the background, 6 columns from (520, 8), 59 apart.
+void InitPreviewCells(Workspace& ws, TRgba background);
+
+// DecodeBlock: block i of the group at activeZoom into the shared planes. Returns nullptr,
+// decoding nothing, when the active zoom level has no entry for block i.
+const TBlockPixels* DecodeBlock(Workspace& ws, const TGraphicsGroup& group, int i, int selector,
+                                int transparentIndex, int blackIndex);
+
+// The W x H picture of decoded planes: transparent cells opaque fuchsia; drawn cells the
+// colour of their index with their alpha, or opaque when alphaCheck is set.
+void BlockImageInto(TRgbaImage& out, const TBlockPixels& px,
+                    const std::array<uint32_t, 256>& colours, bool alphaCheck);
+TRgbaImage BlockImage(const TBlockPixels& px, const std::array<uint32_t, 256>& colours,
+                      bool alphaCheck);
+// The second picture of a two-byte block: the index as grey, opaque; transparent fuchsia.
+void SecondBlockImageInto(TRgbaImage& out, const TBlockPixels& px);
+
+// The output directory of a render mode at the active zoom level.
+std::filesystem::path OutputDirectory(const Workspace& ws, int mode);
+// base + "-" + i + suffix + ".png" (suffix "", "s" or "se").
+std::string BlockFileName(const std::string& baseName, int i, const char* suffix = "");
+
+// RenderItemBlocks: every block of the current item's group for the mode (its zoom-0 block
+// count) into files (save) or into the preview cells. Returns false when it stopped early
+// (no current item, or an effect item that is not the first with its graphics name).
+bool RenderItemBlocks(Workspace& ws, int mode, bool save);
+
+// ExportItemBitmaps: selects the item and its colour table and writes its blocks for the
+// mode. Items without a COLORS chunk (or whose table does not exist) are skipped silently.
+void ExportItemBitmaps(Workspace& ws, int32_t id, int mode);
+
+// SaveBitmapsButtonClick for the button with tag m (0 all, 3 shadows, 6 effects), moving the
+// save progress bar. Does nothing while containerBusy. Returns whether it ran.
+bool SaveBitmapsButtonClick(Workspace& ws, int m);
+
+// The pictures of every block of the item's group for the mode, at the active zoom level,
+// with the current colour table; for a quick look, no files and no directories.
+std::vector<TRgbaImage> RenderGroupImages(Workspace& ws, const TItemRecord& item, int mode);
+
+}  // namespace gw
