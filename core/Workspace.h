@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "bgruppen/BGruppenData.h"
+#include "bgruppen/BGruppenGrids.h"
+#include "bgruppen/BGruppenOriginals.h"
 #include "core/BlockRefList.h"
 #include "core/FileImage.h"
 #include "core/Host.h"
@@ -83,6 +86,14 @@ public:
     int currentColourTable = -1;             // index into colourTables; -1 = none
     TPalettePage palette;                    // panels, memo and mode of the palette page
     TRenderState render;  // decode planes, AlphaCheck, previews, shownBlockCount, animation
+
+    // --- Population groups (BGruppen.dat) ---------------------------------------------
+    TBGruppenNameTables bgruppenNames;                 // shared by working data and originals
+    TBGruppenData bgruppenData = BGruppenOriginals();  // the working data, originals at start
+    int32_t originalsMode = 1;                         // 1: grids and writer show originals
+    int32_t gridTag = 0;                               // the grid clicked last
+    TBGruppenGrids bgruppenGrids;
+    TextList BGruppenMemo;
 
 private:
     NullHost nullHost_;

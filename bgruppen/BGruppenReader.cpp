@@ -1,0 +1,488 @@
+#include "bgruppen/BGruppenReader.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+#include "bgruppen/BGruppenData.h"
+#include "bgruppen/BGruppenGrids.h"
+#include "bgruppen/BGruppenNumbers.h"
+#include "bgruppen/BGruppenOriginals.h"
+#include "core/Errors.h"
+#include "core/Primitives.h"
+#include "core/Text.h"
+#include "core/Workspace.h"
+
+namespace gw {
+
+namespace {
+
+// The bytes of the loaded file in sideImage; bytes behind loadedSize may be left over from a
+// larger file and never belong to a value.
+struct LoadedBytes {
+    const uint8_t* data;
+    int64_t end;
+};
+
+LoadedBytes Loaded(const Workspace& ws) {
+    const TFileImage& img = ws.images[kSideImage];
+    const int64_t end = std::clamp<int64_t>(ws.loadedSize, 0, static_cast<int64_t>(img.Length()));
+    return {img.Data(), end};
+}
+
+int64_t SkipKey(const LoadedBytes& f, int64_t i) {
+    if (i < 0)
+        i = 0;
+    while (i < f.end && f.data[i] > 32)
+        ++i;
+    while (i < f.end && f.data[i] <= 32)
+        ++i;
+    return i;
+}
+
+// Finds a key that lies wholly inside the loaded file, starting before limit; moves p to it.
+bool Find(const Workspace& ws, std::string_view key, int64_t limit, int32_t& p) {
+    const int64_t last = static_cast<int64_t>(ws.loadedSize) - static_cast<int64_t>(key.size()) + 1;
+    limit = std::max<int64_t>(0, std::min(limit, last));
+    return FindTextForward(ws, kSideImage, limit, key, p);
+}
+
+std::string Cut(std::string text, size_t n) {
+    if (text.size() > n)
+        text.resize(n);
+    return text;
+}
+
+// The parts of a value before the first n commas and the rest, as a table line is split.
+// A missing comma leaves an empty part, which does not convert.
+std::string TakeBeforeComma(std::string& rest) {
+    const size_t comma = rest.find(',');
+    if (comma == std::string::npos)
+        return std::string();
+    std::string part = rest.substr(0, comma);
+    rest.erase(0, comma + 1);
+    return part;
+}
+
+class Reader {
+  public:
+    explicit Reader(Workspace& ws) : ws_(ws), d_(ws.bgruppenData) {}
+
+    void Run();
+
+  private:
+    Workspace& ws_;
+    TBGruppenData& d_;
+
+    void Note(std::string line) { ws_.BGruppenMemo.push_back(std::move(line)); }
+
+    std::string Value(int32_t p) const { return ReadValue(ws_, p, false); }
+    // The value of key searched from p below limit; when the key is missing p stays and the
+    // value behind p is taken, as a search-based reader does.
+    std::string KeyValue(std::string_view key, int64_t limit, int32_t& p) const {
+        Find(ws_, key, limit, p);
+        return Value(p);
+    }
+    int32_t Int(const std::string& text, std::string_view key, int32_t p) const {
+        return ToInteger(text,
+                         "value of " + std::string(key) + " at position " + std::to_string(p));
+    }
+    float Dec(const std::string& text, std::string_view key, int32_t p) const {
+        return ToDecimal(text,
+                         "value of " + std::string(key) + " at position " + std::to_string(p));
+    }
+
+    // A name resolved in its table, or nothing when it is empty or the table has no slot left.
+    std::optional<int32_t> Resolve(const std::string& name, int kind, std::string_view what) {
+        const int32_t k = LookupName(ws_, name, kind);
+        if (!name.empty() && k <= LastNameIndex(kind))
+            return k;
+        static constexpr const char* kTables[] = {"goods", "infrastructure", "stage"};
+        Note(std::string(what) + ": " + QuoteForMessage(name) + " is no known " + kTables[kind] +
+             " name and the name table has no free slot");
+        return std::nullopt;
+    }
+    // A stage index that keeps the previous value (or INFRA_EVER) when the name is unknown.
+    int32_t Stage(const std::string& name, int32_t previous, std::string_view what) {
+        if (auto k = Resolve(name, kStufenKind, what))
+            return *k;
+        const int32_t kept = previous >= 0 && previous < kStufenSlots ? previous : 0;
+        Note(std::string(what) + ": kept " + ws_.bgruppenNames.StufenNames[kept]);
+        return kept;
+    }
+
+    template <size_t N>
+    void PriceList(int32_t start, int32_t end, std::array<int32_t, N>& prices, int extraSlot,
+                   std::string* extraName);
+    void Goods(int32_t start, int32_t end);
+    int32_t RegisterInfrastructure(const std::string& name, int i);
+    void Infrastructure(int32_t start, int32_t end);
+    void Groups(int32_t start, int32_t end);
+    void Needs(std::array<TNeedEntry, kNeedSlots>& needs, int kind, int g, int32_t& p, int32_t h);
+    void Table(std::string_view key, int32_t e, int32_t& p, std::array<int32_t, kTabValues>& tab);
+    void Stages(int32_t start, int32_t end);
+    void Knowledge(int32_t start);
+};
+
+void Reader::Run() {
+    ResetBGruppenData(ws_, true);
+    const int64_t fileEnd = ws_.loadedSize;
+    int32_t a = 0;
+    int32_t b = 0;
+    Find(ws_, "Erze", fileEnd, a);
+    Find(ws_, "Rohstoffe", fileEnd, b);
+    PriceList(a, b, d_.ErzPreis, 6, &d_.ErzExtraName);
+    a = b;
+    Find(ws_, "Baumaterial", fileEnd, b);
+    PriceList(a, b, d_.RohstoffPreis, -1, nullptr);
+    a = b;
+    Find(ws_, "Bedarfsg", fileEnd, b);
+    PriceList(a, b, d_.BaumaterialPreis, 4, &d_.BaumaterialExtraName);
+    a = b;
+    Find(ws_, "Waffen", fileEnd, b);
+    Goods(a, b);
+    a = b;
+    Find(ws_, "Infrastruktur", fileEnd, b);
+    PriceList(a, b, d_.WaffenPreis, -1, nullptr);
+    a = b;
+    Find(ws_, "[BGRUPPE]", fileEnd, b);
+    Infrastructure(a, b);
+    a = b;
+    Find(ws_, "[BAUSTUFEN]", fileEnd, b);
+    Groups(a, b);
+    a = b;
+    Find(ws_, "Wissen", fileEnd, b);
+    Stages(a, b);
+    Knowledge(b);
+}
+
+template <size_t N>
+void Reader::PriceList(int32_t start, int32_t end, std::array<int32_t, N>& prices, int extraSlot,
+                       std::string* extraName) {
+    int32_t p = start;
+    for (size_t i = 0; i < N && Find(ws_, "Id:", end, p); ++i) {
+        const int32_t idPos = p;
+        const std::string name = Value(p);
+        if (static_cast<int>(i) == extraSlot)
+            *extraName = Cut(name, kNameLength);
+        const std::string price = KeyValue("Preis:", end, p);
+        prices[i] = Int(price, "Preis:", p);
+        // An entry without keys must not be found again as the next one.
+        if (p <= idPos)
+            p = idPos + 3;
+    }
+}
+
+void Reader::Goods(int32_t start, int32_t end) {
+    int32_t p = start;
+    int count = 0;
+    for (int i = 0; i < kBedarfsgutSlots && Find(ws_, "Id:", end, p); ++i) {
+        TBedarfsgutEntry& e = d_.Bedarfsgueter[static_cast<size_t>(i)];
+        const int32_t idPos = p;
+        const std::string what = "Bedarfsgut " + std::to_string(i + 1);
+        int32_t q = p;
+        Find(ws_, "Preis:", end, q);
+        const std::string name = Value(p);
+        e.Id = i;
+        count = i + 1;
+        if (i >= kBuiltinBedarfsgueter)
+            ws_.bgruppenNames.BedarfsgutNames[static_cast<size_t>(i)] = Cut(name, kNameLength);
+
+        e.IdSec = -1;
+        if (Find(ws_, "IdSec:", q, p))
+            e.IdSec = Resolve(Value(p), kBedarfsgutKind, what).value_or(-1);
+        e.BauFirst = Stage(KeyValue("BauFirst:", end, p), e.BauFirst, what + " BauFirst");
+        e.BauLast = -1;
+        if (Find(ws_, "BauLast:", q, p))
+            e.BauLast = Stage(Value(p), e.BauLast, what + " BauLast");
+        const std::string price = KeyValue("Preis:", end, p);
+        e.Preis = Int(price, "Preis:", p);
+
+        int32_t n = p;
+        if (!Find(ws_, "Id:", end, n))
+            n = end;
+        e.BonusCount = 0;
+        for (int k = 0; k < 2 && Find(ws_, "Bonus:", n, p); ++k) {
+            const int32_t bonusPos = p;
+            const int32_t bonus = Int(ReadValueToComma(ws_, p), "Bonus:", bonusPos);
+            Find(ws_, ",", end, p);
+            const std::string climates = Value(p);
+            int mask = 0;
+            if (climates.find("POL") != std::string::npos)
+                mask += kPolar;
+            if (climates.find("NORD") != std::string::npos)
+                mask += kNord;
+            if (climates.find("TUND") != std::string::npos)
+                mask += kTundra;
+            if (climates.find("STEP") != std::string::npos)
+                mask += kSteppe;
+            if (climates.find("PRAE") != std::string::npos)
+                mask += kPraerie;
+            if (climates.find("DSCH") != std::string::npos)
+                mask += kDschungel;
+            e.BonusCount = k + 1;
+            (k == 0 ? e.Bonus1 : e.Bonus2) = bonus;
+            (k == 0 ? e.Climates1 : e.Climates2) = static_cast<uint8_t>(mask);
+        }
+
+        if (Find(ws_, "PreisLevel:", n, p)) {
+            std::string rest = Value(p);
+            const std::string first = TakeBeforeComma(rest);
+            e.PreisLevel[0] = Int(first, "PreisLevel:", p);
+            const std::string second = TakeBeforeComma(rest);
+            e.PreisLevel[1] = Int(second, "PreisLevel:", p);
+            e.PreisLevel[2] = Int(rest, "PreisLevel:", p);
+        } else {
+            e.PreisLevel[0] = -1;
+        }
+        if (p <= idPos)
+            p = idPos + 3;
+    }
+    // A built-in good the file does not list has no name to be written under; it stays empty
+    // like every other entry the file lacks.
+    std::string missing;
+    for (int i = count; i < kBedarfsgutSlots; ++i) {
+        TBedarfsgutEntry& e = d_.Bedarfsgueter[static_cast<size_t>(i)];
+        if (e.Id >= 0 || e.Preis < 0)
+            continue;
+        e.Preis = -1;
+        if (!missing.empty())
+            missing += ", ";
+        missing += BuiltinBedarfsgutNames[static_cast<size_t>(i)];
+    }
+    if (!missing.empty())
+        Note("Bedarfsgüter: the file lists " + std::to_string(count) +
+             " entries; left empty: " + missing);
+}
+
+// An infrastructure entry beyond the built-in ones is named only by the file. Its name goes
+// into the table so that the entry can be shown and written under it: into its own slot when
+// that is free or holds the name already, else the slot that holds it or the first free one.
+int32_t Reader::RegisterInfrastructure(const std::string& name, int i) {
+    auto& table = ws_.bgruppenNames.InfrastrukturNames;
+    std::string& own = table[static_cast<size_t>(i)];
+    if (IsFreeNameSlot(own) || own == name) {
+        own = name;
+        return i;
+    }
+    for (int k = 0; k < kInfrastrukturSlots; ++k)
+        if (table[static_cast<size_t>(k)] == name)
+            return k;
+    for (int k = kBuiltinInfrastruktur; k < kInfrastrukturSlots; ++k)
+        if (IsFreeNameSlot(table[static_cast<size_t>(k)])) {
+            table[static_cast<size_t>(k)] = name;
+            return k;
+        }
+    Note("Infrastruktur " + std::to_string(i + 1) + ": name " + QuoteForMessage(own) +
+         " replaced by " + QuoteForMessage(name) + " (no free name slot)");
+    own = name;
+    return i;
+}
+
+void Reader::Infrastructure(int32_t start, int32_t end) {
+    constexpr int kMaxEntries = 15;
+    int32_t p = start;
+    for (int i = 0; i < kMaxEntries && Find(ws_, "Id:", end, p); ++i) {
+        TInfrastrukturEntry& e = d_.Infrastruktur[static_cast<size_t>(i)];
+        const int32_t idPos = p;
+        const std::string what = "Infrastruktur " + std::to_string(i + 1);
+        e.Name = Cut(Value(p), kNameLength);
+        e.Id = i >= kBuiltinInfrastruktur ? RegisterInfrastructure(e.Name, i) : i;
+
+        int32_t n = p + 5;
+        if (!Find(ws_, "Id:", end, n))
+            n = end;
+        e.IdSec = -1;
+        if (Find(ws_, "IdSec:", n, p))
+            e.IdSec = Resolve(Value(p), kInfrastrukturKind, what).value_or(-1);
+        e.BauFirst = Stage(KeyValue("BauFirst:", n, p), e.BauFirst, what + " BauFirst");
+        e.BauLast = -1;
+        if (Find(ws_, "BauLast:", n, p))
+            e.BauLast = Stage(Value(p), e.BauLast, what + " BauLast");
+        e.Preis = -1;
+        if (Find(ws_, "Preis:", n, p))
+            e.Preis = Int(Value(p), "Preis:", p);
+        if (p <= idPos)
+            p = idPos + 3;
+    }
+}
+
+void Reader::Table(std::string_view key, int32_t e, int32_t& p,
+                   std::array<int32_t, kTabValues>& tab) {
+    Find(ws_, key, e, p);
+    const std::string value = Value(p);
+    std::string_view rest = value;
+    for (size_t k = 0; k + 1 < tab.size(); ++k) {
+        const size_t comma = rest.find(',');
+        if (comma == std::string_view::npos)
+            throw ConversionError(QuoteForMessage(value) +
+                                  " holds fewer than 21 values (value of " + std::string(key) +
+                                  " at position " + std::to_string(p) + ")");
+        tab[k] = Int(std::string(rest.substr(0, comma)), key, p);
+        rest.remove_prefix(comma + 1);
+    }
+    tab.back() = Int(std::string(rest), key, p);
+}
+
+void Reader::Needs(std::array<TNeedEntry, kNeedSlots>& needs, int kind, int g, int32_t& p,
+                   int32_t h) {
+    const std::string what = std::string(GroupNames[static_cast<size_t>(g)]) +
+                             (kind == kBedarfsgutKind ? " Ware" : " Infrastruktur");
+    size_t j = 0;
+    for (; j < needs.size() && Find(ws_, "Ware:", h, p); ++j) {
+        TNeedEntry& n = needs[j];
+        const int32_t warePos = p;
+        n.Id = Resolve(ReadValue(ws_, p, true), kind, what).value_or(-1);
+        n.Menge = Dec(KeyValue("Menge:", h, p), "Menge:", p);
+        const std::string priority = KeyValue("Priority:", h, p);
+        n.Priority = priority.find("NORM") != std::string::npos ? 1
+                     : priority.find("HI") != std::string::npos ? 2
+                                                                : 0;
+        const std::string force = KeyValue("Force", h, p);
+        n.Force = 1;
+        n.Aufstieg = 0;
+        if (force.find("FAL") != std::string::npos) {
+            n.Force = 0;
+            n.Aufstieg = g < kGruppen - 1 ? 1 : 0;
+        }
+        if (p <= warePos)
+            p = warePos + 5;
+    }
+    int32_t probe = p;
+    if (j == needs.size() && Find(ws_, "Ware:", h, probe)) {
+        Note(what + ": more than 10 needs; the rest are ignored");
+        p = h;  // the needs that follow must not be read as the next list
+    }
+}
+
+void Reader::Groups(int32_t start, int32_t e) {
+    int32_t p = start;
+    int g = 0;
+    for (; g < kGruppen && Find(ws_, "BGruppeNr:", e, p); ++g) {
+        TBGruppeEntry& grp = d_.Gruppen[static_cast<size_t>(g)];
+        const int32_t groupPos = p;
+        const std::string what = GroupNames[static_cast<size_t>(g)];
+        int32_t h = p;
+        Find(ws_, "Nahrung", e, h);
+        grp.Nr = g;
+        grp.Wohnmax = Int(KeyValue("Wohnmax:", h, p), "Wohnmax:", p);
+        grp.BauFirst = Stage(KeyValue("BauFirst:", h, p), grp.BauFirst, what + " BauFirst");
+        grp.BauLast = Stage(KeyValue("BauLast:", h, p), grp.BauLast, what + " BauLast");
+        grp.NoUpgrade = 0;
+        if (Find(ws_, "NoUpgrade:", h, p) && Value(p).find("TR") != std::string::npos)
+            grp.NoUpgrade = 1;
+        // A commented-out NoDowngrade line means no NoDowngrade.
+        grp.NoDowngrade = 0;
+        int32_t commented = p;
+        if (!Find(ws_, ";  NoDowngrade:", h, commented) && Find(ws_, "NoDowngrade:", h, p) &&
+            Value(p).find("TR") != std::string::npos)
+            grp.NoDowngrade = 1;
+
+        Table("NahrungTab:", e, p, grp.NahrungTab);
+        Table("BedarfTab:", e, p, grp.BedarfTab);
+        Table("InfraTab:", e, p, grp.InfraTab);
+        Find(ws_, "VermehrTab:", e, p);
+        const std::string value = Value(p);
+        std::string_view rest = value;
+        for (size_t k = 0; k + 1 < grp.VermehrTab.size(); ++k) {
+            const size_t comma = rest.find(',');
+            if (comma == std::string_view::npos)
+                throw ConversionError(QuoteForMessage(value) +
+                                      " holds fewer than 5 values (value of VermehrTab: at "
+                                      "position " +
+                                      std::to_string(p) + ")");
+            grp.VermehrTab[k] = Dec(std::string(rest.substr(0, comma)), "VermehrTab:", p);
+            rest.remove_prefix(comma + 1);
+        }
+        grp.VermehrTab.back() = Dec(std::string(rest), "VermehrTab:", p);
+
+        h = p;
+        Find(ws_, "Infrastruktur", e, h);
+        Needs(grp.GoodsNeeds, kBedarfsgutKind, g, p, h);
+        h = p;
+        if (g < kGruppen - 1)
+            Find(ws_, "BGruppeNr:", e, h);
+        else
+            Find(ws_, "BAUSTUFEN", ws_.loadedSize, h);
+        Needs(grp.InfraNeeds, kInfrastrukturKind, g, p, h);
+        if (p <= groupPos)
+            p = groupPos + 10;
+    }
+    int32_t probe = p;
+    if (g == kGruppen && Find(ws_, "BGruppeNr:", e, probe))
+        Note("More than five population groups; the rest are ignored");
+}
+
+void Reader::Stages(int32_t start, int32_t end) {
+    int32_t p = start;
+    size_t i = 0;
+    for (; i < d_.StufenWert.size() && Find(ws_, "Stufe:", end, p); ++i) {
+        const int32_t stufePos = p;
+        Find(ws_, ",", end, p);  // behind the stage name, which is not read
+        std::string rest = Value(p);
+        const size_t comma = rest.find(',');  // the group number is dropped
+        if (comma != std::string::npos)
+            rest.erase(0, comma + 1);
+        d_.StufenWert[i] = Int(rest, "Stufe:", stufePos);
+        if (p <= stufePos)
+            p = stufePos + 6;
+    }
+    int32_t probe = p;
+    if (i == d_.StufenWert.size() && Find(ws_, "Stufe:", end, probe))
+        Note("More than 31 Stufe: lines; the rest are ignored");
+}
+
+void Reader::Knowledge(int32_t start) {
+    int32_t p = start;
+    for (size_t i = 0; i < d_.WissenWert.size() && Find(ws_, "Wissen:", ws_.loadedSize, p); ++i) {
+        const int32_t wissenPos = p;
+        Find(ws_, ",", ws_.loadedSize, p);
+        d_.WissenWert[i] = Int(Value(p), "Wissen:", wissenPos);
+        if (p <= wissenPos)
+            p = wissenPos + 7;
+    }
+}
+
+}  // namespace
+
+std::string ReadValue(const Workspace& ws, int32_t pos, bool stopAtBlank) {
+    const LoadedBytes f = Loaded(ws);
+    const int64_t start = SkipKey(f, pos);
+    const int minCode = stopAtBlank ? 33 : 32;
+    int64_t i = start;
+    while (i < f.end && f.data[i] >= minCode)
+        ++i;
+    return std::string(reinterpret_cast<const char*>(f.data + start),
+                       static_cast<size_t>(i - start));
+}
+
+std::string ReadValueToComma(const Workspace& ws, int32_t pos) {
+    const LoadedBytes f = Loaded(ws);
+    const int64_t start = SkipKey(f, pos);
+    int64_t i = start;
+    while (i < f.end && f.data[i] != ',')
+        ++i;
+    return std::string(reinterpret_cast<const char*>(f.data + start),
+                       static_cast<size_t>(i - start));
+}
+
+void ReadBGruppenFile(Workspace& ws) {
+    Reader(ws).Run();
+    FillBGruppenGrids(ws, 0);
+}
+
+TBGruppenLoad LoadBGruppenFile(Workspace& ws, const std::filesystem::path& fileName) {
+    ws.activeImage = kSideImage;
+    if (!LoadFileImage(ws, fileName))
+        return TBGruppenLoad::Missing;
+    int32_t p = 0;
+    if (!Find(ws, "[BGRUPPE]", ws.loadedSize, p)) {
+        ws.Host().ShowMessage(ws.texts.Main(495));
+        return TBGruppenLoad::NotBGruppen;
+    }
+    ws.originalsMode = 0;
+    ReadBGruppenFile(ws);
+    return TBGruppenLoad::Read;
+}
+
+}  // namespace gw
