@@ -116,6 +116,11 @@ void BuildItemTable(Workspace& ws) {
                 grid.SetRowCount(n + 1);
             grid.Cell(0, n) = std::to_string(item.entry.id);
             itemEnd = int64_t{pos} + item.entry.size + 12;
+            // Bytes behind the loaded file may still hold an earlier, longer file.
+            if (itemEnd > ws.loadedSize)
+                throw RangeError("size " + std::to_string(item.entry.size) +
+                                 " runs past the end of the file (" +
+                                 std::to_string(ws.loadedSize) + " bytes)");
             TScanState scan;
             scan.scanPos = pos;
             scan.row = n;

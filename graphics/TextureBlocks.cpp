@@ -56,6 +56,15 @@ bool FindTitleBackward(const Workspace& ws, int64_t first, int64_t last, int32_t
     return false;
 }
 
+// A search limit taken from a size field must not reach behind the loaded file, where an
+// earlier, longer file may have left its bytes.
+void CheckLimit(const Workspace& ws, int64_t limit, const char* what, int64_t pos) {
+    if (limit > ws.loadedSize)
+        throw RangeError(std::string(what) + " at position " + std::to_string(pos) +
+                         " runs past the end of the file (" + std::to_string(ws.loadedSize) +
+                         " bytes)");
+}
+
 void ReadGraphicsEntry(const Workspace& ws, int32_t pos, TGraphicsEntry& e) {
     e.position = pos;
     e.anzBytes = Int(ws, pos + 12);
@@ -287,6 +296,7 @@ void ParseHouseGraphics(Workspace& ws, TItemRecord& item, int32_t housePos, int 
         return;
     item.houseSize = s;
     const int64_t e = static_cast<int64_t>(p) + s;
+    CheckLimit(ws, e, "HAEUSER", p);
     const int32_t id = item.entry.id;
 
     int32_t q = p;
@@ -301,6 +311,7 @@ void ParseHouseGraphics(Workspace& ws, TItemRecord& item, int32_t housePos, int 
     item.chunkCodes.Append(24);
     ReadGraphicsEntry(ws, q, item.graphicsEntry);
     const int64_t l = static_cast<int64_t>(q) + item.graphicsEntry.anzBytes + 12;
+    CheckLimit(ws, l, "Graphics ENTRY", q);
 
     ParseGraphicsGroup(ws, item, q, l, kNormalGroup, row, line);
 
@@ -326,8 +337,9 @@ void ParseHouseGraphics(Workspace& ws, TItemRecord& item, int32_t housePos, int 
     if (Find(ws, e, "ENTRY", u)) {
         item.chunkCodes.Append(24);
         ReadGraphicsEntry(ws, u, item.effectEntry);
-        ParseGraphicsGroup(ws, item, u, static_cast<int64_t>(u) + item.effectEntry.anzBytes,
-                           kEffectsGroup, row, line);
+        const int64_t effectsEnd = static_cast<int64_t>(u) + item.effectEntry.anzBytes;
+        CheckLimit(ws, effectsEnd, "Effects ENTRY", u);
+        ParseGraphicsGroup(ws, item, u, effectsEnd, kEffectsGroup, row, line);
         const int er = scan->effectRows.Append();
         ws.EffectsGrid.Cell(0, er) = std::to_string(id);
         ws.EffectsGrid.Cell(1, er) = ConvertToUtf8(item.normal().titleText);

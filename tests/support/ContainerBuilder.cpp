@@ -1,8 +1,14 @@
 #include "tests/support/ContainerBuilder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+
+#include "core/Container.h"
+#include "core/Startup.h"
+#include "core/Workspace.h"
+#include "tests/support/TestSupport.h"
 
 namespace gw::test {
 
@@ -162,6 +168,21 @@ std::vector<std::string> SampleChunks(std::initializer_list<int> kinds) {
     return out;
 }
 
+void InitTestWorkspace(Workspace& ws) {
+    if (auto message = InitWorkspace(ws, ResourceDir().string() + "/", false))
+        throw std::runtime_error(*message);
+    SetupContainerGrids(ws);
+}
+
+bool OpenContainerBytes(Workspace& ws, const std::filesystem::path& file, std::string_view bytes,
+                        bool autoCheck) {
+    WriteFile(file, bytes);
+    TOpenOptions options;
+    options.autoCheck = autoCheck;
+    options.writeSettings = false;
+    return OpenContainer(ws, file, options);
+}
+
 ColourTableSpec RampTable(uint16_t id, std::string name) {
     ColourTableSpec t;
     t.id = id;
@@ -218,8 +239,8 @@ class Assembler {
             }
         }
         std::string items;
-        for (const auto& item : b_.items)
-            items += Item(item, w.size() + 16, tail);
+        for (const auto& item : b_.items)  // items start behind the 16-byte ANLAGEN tag
+            items += Item(item, w.size() + 16 + items.size(), tail);
         if (b_.anlagenTag) {
             layout_.anlagenPos = static_cast<int32_t>(w.size());
             w.tag("ANLAGEN").i32(static_cast<int64_t>(items.size()));

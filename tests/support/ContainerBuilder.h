@@ -25,6 +25,10 @@
 #include <string_view>
 #include <vector>
 
+namespace gw {
+class Workspace;
+}
+
 namespace gw::test {
 
 // Little-endian byte assembly.
@@ -41,6 +45,7 @@ class ByteWriter {
     size_t size() const { return bytes_.size(); }
     const std::string& str() const { return bytes_; }
     operator std::string() const { return bytes_; }
+    operator std::string_view() const { return bytes_; }
 
   private:
     std::string bytes_;
@@ -141,6 +146,12 @@ class ContainerBuilder {
     // Writes the container to a file without holding generated pixel data in memory.
     BuiltLayout WriteTo(const std::filesystem::path& path) const;
 };
+
+// Sets ws up as the CLI does: the shipped text resources, no settings file.
+void InitTestWorkspace(Workspace& ws);
+// Writes bytes to `file` and opens it with OpenContainer (no settings file is written).
+bool OpenContainerBytes(Workspace& ws, const std::filesystem::path& file, std::string_view bytes,
+                        bool autoCheck = true);
 
 // A colour table with a simple ramp; index 0 black, index 255 fuchsia.
 ColourTableSpec RampTable(uint16_t id, std::string name = "ramp");
