@@ -32,7 +32,7 @@ std::string CellText(const TBlockPixels& px, int c, int r) {
     }
     std::string s = std::to_string(px.Index(c, r));
     if (px.Alpha(c, r) != 255)
-        s += "/" + std::to_string(px.Alpha(c, r));
+        s += std::string("/") + std::to_string(px.Alpha(c, r));
     return s;
 }
 
@@ -41,8 +41,11 @@ std::vector<std::string> Rows(const TBlockPixels& px) {
     std::vector<std::string> rows;
     for (int r = 0; r < px.height; ++r) {
         std::string line;
-        for (int c = 0; c < px.Stride(); ++c)
-            line += (c ? " " : "") + CellText(px, c, r);
+        for (int c = 0; c < px.Stride(); ++c) {
+            if (c)
+                line += ' ';
+            line += CellText(px, c, r);
+        }
         rows.push_back(line);
     }
     return rows;

@@ -50,7 +50,7 @@ TEST(PngWriter, PillowReadsTheSamePixels) {
     std::vector<TRgbaImage> images;
     for (int i = 0; i < 4; ++i) {
         images.push_back(TestPicture(10 + 31 * i, 5 + 17 * i, static_cast<uint32_t>(i)));
-        files.push_back(dir / ("p" + std::to_string(i) + ".png"));
+        files.push_back(dir / (std::string("p") + std::to_string(i) + ".png"));
         WritePng(files.back(), images.back());
     }
     ASSERT_TRUE(test::ReadWithPillow(python, files, dir.path()));

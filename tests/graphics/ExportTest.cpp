@@ -1,0 +1,379 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "core/Container.h"
+#include "core/Errors.h"
+#include "core/Primitives.h"
+#include "core/Workspace.h"
+#include "graphics/BlockRender.h"
+#include "graphics/ColourTables.h"
+#include "graphics/SafeFileName.h"
+#include "tests/graphics/PngReadBack.h"
+#include "tests/support/BlockEncoder.h"
+#include "tests/support/ContainerBuilder.h"
+#include "tests/support/TestSupport.h"
+
+namespace gw {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TBlockPicture;
+
+// One block of the fixture: its name (bytes 7 and 8 give the encoding) and picture size at
+// zoom level 0; the other levels halve it.
+struct Blk {
+    const char* name;
+    int width, height;
+    TBlockCoding coding;
+    int encoding;
+};
+
+// What a written file must hold: the picture and how it is coloured.
+struct Expectation {
+    TBlockPicture picture;
+    TBlockCoding coding;
+    bool second = false;  // the grey picture of the first byte of each pair
+    uint16_t table = 1;
+};
+
+struct Fixture {
+    test::TempDir dir;
+    RecordingHost host;
+    Workspace ws{&host};
+    // Per zoom level: file name relative to the graphics directory -> expectation.
+    std::array<std::map<std::string, Expectation>, 3> expected;
+
+    Fixture() {
+        test::InitTestWorkspace(ws);
+        test::ContainerBuilder b;
+        b.AddTable(test::RampTable(1));
+        test::ColourTableSpec second = test::RampTable(2, "second");
+        for (uint32_t i = 1; i < 255; ++i)
+            second.bgrx[i] = ((255 - i) << 16) | (i << 8) | 77;
+        b.AddTable(second);
+
+        uint32_t seed = 1;
+        // Builds a group at the three zoom levels; zoomBlocks limits the blocks of a level.
+        auto group = [&](int32_t id, const std::string& base, const std::vector<Blk>& blocks,
+                         bool effects, uint16_t slot, std::array<size_t, 3> zoomBlocks) {
+            test::GroupSpec g;
+            for (int z = 0; z < 3; ++z) {
+                g.zoom[z].blocks.clear();
+                for (size_t i = 0; i < std::min(blocks.size(), zoomBlocks[z]); ++i) {
+                    const Blk& k = blocks[i];
+                    const int w = k.width ? std::max(1, k.width >> z) : 0;
+                    const int h = std::max(1, k.height >> z);
+                    const bool alpha = k.coding == TBlockCoding::OneByteAlpha ||
+                                       k.coding == TBlockCoding::TwoByteAlpha;
+                    TBlockPicture pic = test::SpritePicture(w, h, seed++, alpha);
+                    test::BlockSpec spec;
+                    spec.name = k.name;
+                    spec.width = static_cast<uint16_t>(w);
+                    spec.height = static_cast<uint16_t>(h);
+                    spec.paletteSlot = slot;
+                    spec.pixels = k.coding == TBlockCoding::NotDecoded
+                                      ? std::string("\xFF", 1)
+                                      : test::EncodeBlock(pic, k.coding);
+                    g.zoom[z].blocks.push_back(spec);
+                    if (id == 0 || k.coding == TBlockCoding::NotDecoded || w == 0)
+                        continue;
+                    const std::string stem = base + "-" + std::to_string(i);
+                    const uint16_t table = slot == 0 ? 1 : 2;
+                    expected[z][stem + ".png"] = {pic, k.coding, false, table};
+                    if (IsTwoByteEncoding(k.encoding) && base.rfind("Shadows/", 0) != 0)
+                        expected[z][stem + (effects ? "se.png" : "s.png")] = {pic, k.coding, true,
+                                                                              table};
+                }
+            }
+            return g;
+        };
+        const std::array<size_t, 3> all{9, 9, 9};
+        auto item = [&](int32_t id, bool colors, test::HouseSpec house) {
+            test::ItemSpec it;
+            it.id = id;
+            if (colors)
+                it.chunks.push_back(test::SampleChunk(22));  // COLORS 1, 2
+            it.house = std::move(house);
+            b.AddItem(std::move(it));
+        };
+        const Blk oneByte{"BSH____H", 20, 14, TBlockCoding::OneByte, 1};
+        const Blk twoByte{"BSH____Z", 18, 11, TBlockCoding::TwoByte, 0};
+        {
+            test::HouseSpec h;  // three one-byte blocks, only two at zoom 2
+            h.normal = group(12, "12",
+                             {oneByte,
+                              {"BSH____V", 17, 9, TBlockCoding::OneByte, 2},
+                              {"BSH____H", 8, 8, TBlockCoding::OneByte, 1}},
+                             false, 0, {3, 3, 2});
+            item(12, true, h);
+        }
+        {
+            test::HouseSpec h;  // two-byte blocks with shadows, table 2 through slot 1
+            h.normal = group(13, "13", {twoByte, twoByte}, false, 1, all);
+            h.shadow = group(13, "Shadows/13", {twoByte, twoByte}, false, 1, all);
+            h.shadow->title = "Schatten";
+            item(13, true, h);
+        }
+        {
+            test::HouseSpec h;  // alpha blocks and the first effect named fx
+            h.normal = group(40, "40", {{"BSH_____H", 12, 12, TBlockCoding::OneByteAlpha, 3}},
+                             false, 0, all);
+            h.effects = group(40, "Effects/40-Smoke",
+                              {{"BSH____AZ", 16, 20, TBlockCoding::TwoByteAlpha, 5},
+                               {"BSH____AZ", 16, 20, TBlockCoding::TwoByteAlpha, 5}},
+                              true, 0, all);
+            h.effects->gfxName = "fx";
+            h.effects->title = "Smoke";
+            item(40, true, h);
+        }
+        {
+            test::HouseSpec h;  // the same effect graphics name in other case: no effect files
+            h.normal = group(41, "41", {{"BSH_____V", 10, 6, TBlockCoding::OneByteAlpha, 4}}, false,
+                             0, all);
+            h.effects = group(0, "", {oneByte}, true, 0, all);
+            h.effects->gfxName = "FX";
+            h.effects->title = "Dust";
+            item(41, true, h);
+        }
+        {
+            test::HouseSpec h;  // no COLORS chunk: skipped
+            h.normal = group(0, "", {oneByte}, false, 0, all);
+            item(50, false, h);
+        }
+        {
+            test::HouseSpec h;  // a title that tries to leave the directory
+            h.normal =
+                group(60, "60", {{"BSH_____A", 9, 5, TBlockCoding::Constant, 8}}, false, 0, all);
+            h.effects = group(60, "Effects/60-" + SafeFileNamePart("../up\\x:y"),
+                              {{"BSH_____M", 7, 7, TBlockCoding::TwoByte, 7}}, true, 0, all);
+            h.effects->gfxName = "other";
+            h.effects->title = "../up\\x:y";
+            item(60, true, h);
+        }
+        {
+            test::HouseSpec h;  // unknown encoding, no width, then a writable block
+            h.normal = group(70, "70",
+                             {{"BSH____A", 6, 6, TBlockCoding::NotDecoded, 9},
+                              {"BSH____H", 0, 6, TBlockCoding::OneByte, 1},
+                              {"BSH_____Z", 5, 3, TBlockCoding::TwoByte, 6}},
+                             false, 0, all);
+            item(70, true, h);
+        }
+        if (!test::OpenContainerBytes(ws, dir / "Anlagen.dat", b.Build()))
+            throw std::runtime_error("fixture did not open");
+    }
+
+    fs::path Out(int zoom) const { return dir / ("out" + std::to_string(zoom)); }
+
+    void SetOutput(int zoom) {
+        ws.activeZoom = zoom;
+        ws.paths.gelaende[static_cast<size_t>(zoom)] = Out(zoom).string();
+        ws.paths.DeriveGraphicsPaths();
+        fs::create_directories(Out(zoom));
+    }
+
+    std::set<std::string> Written(int zoom) const {
+        std::set<std::string> names;
+        for (const auto& e : fs::recursive_directory_iterator(Out(zoom)))
+            if (e.is_regular_file())
+                names.insert(e.path().lexically_relative(Out(zoom)).generic_string());
+        return names;
+    }
+
+    TRgbaImage ExpectedImage(const Expectation& e, bool alphaCheck) const {
+        const TColourTable* table = FindColourTable(ws, e.table);
+        int black = 0;
+        for (int k = 255; k >= 0; --k)
+            if (table->colours[static_cast<size_t>(k)] == 0) {
+                black = k;
+                break;
+            }
+        const auto& p = e.picture;
+        TRgbaImage img(p.width, p.height);
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const size_t i = p.At(x, y);
+                TRgba c = kOpaqueFuchsia;
+                if (!p.transparent[i]) {
+                    const bool alphaCoding = e.coding == TBlockCoding::OneByteAlpha ||
+                                             e.coding == TBlockCoding::TwoByteAlpha;
+                    const int v = e.coding == TBlockCoding::Constant ? black
+                                  : e.second                         ? p.first[i]
+                                                                     : p.index[i];
+                    const uint8_t a = e.second || alphaCheck || !alphaCoding ? 255 : p.alpha[i];
+                    const uint32_t rgb =
+                        e.second ? Rgba(v, v, v) : table->colours[static_cast<size_t>(v)];
+                    c = (rgb & 0x00FFFFFFu) | TRgba{a} << 24;
+                }
+                img.SetPixel(x, y, c);
+            }
+        return img;
+    }
+};
+
+std::set<std::string> Names(const std::map<std::string, Expectation>& m) {
+    std::set<std::string> s;
+    for (const auto& [name, e] : m)
+        s.insert(name);
+    return s;
+}
+
+TEST(Export, WritesExactlyTheFileSetAtEveryZoomLevel) {
+    Fixture f;
+    for (int zoom = 0; zoom < 3; ++zoom) {
+        SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+        f.SetOutput(zoom);
+        ASSERT_TRUE(SaveBitmapsButtonClick(f.ws, kRenderNormal));
+        EXPECT_EQ(f.Written(zoom), Names(f.expected[static_cast<size_t>(zoom)]));
+    }
+    // The examples spelt out: one-byte item 12 at zoom 0, two-byte item 13 with its second
+    // pictures but none for its shadows, the first fx effect only.
+    const auto zoom0 = f.Written(0);
+    for (const char* name :
+         {"12-0.png", "12-1.png", "12-2.png", "13-0s.png", "13-1s.png", "Shadows/13-1.png",
+          "Effects/40-Smoke-0.png", "Effects/40-Smoke-1se.png", "Effects/60-.__up_x_y-0se.png",
+          "70-2.png", "70-2s.png"})
+        EXPECT_EQ(zoom0.count(name), 1u) << name;
+    for (const char* name : {"Shadows/13-0s.png", "70-0.png", "70-1.png", "50-0.png"})
+        EXPECT_EQ(zoom0.count(name), 0u) << name;
+    EXPECT_EQ(f.Written(2).count("12-2.png"), 0u);  // zoom 2 lists only two blocks
+    EXPECT_EQ(f.ws.render.filesWritten,
+              static_cast<int64_t>(zoom0.size() + f.Written(1).size() + f.Written(2).size()));
+}
+
+TEST(Export, EachButtonWritesItsGroupAndMovesTheProgressBar) {
+    Fixture f;
+    f.SetOutput(0);
+    f.host.progress.clear();
+    ASSERT_TRUE(SaveBitmapsButtonClick(f.ws, kRenderShadow));
+    EXPECT_EQ(f.Written(0), (std::set<std::string>{"Shadows/13-0.png", "Shadows/13-1.png"}));
+    ASSERT_FALSE(f.host.progress.empty());
+    EXPECT_EQ(f.host.progress.front().max, 1);
+    EXPECT_EQ(f.host.progress.back().position, 1);
+
+    ASSERT_TRUE(SaveBitmapsButtonClick(f.ws, kRenderEffects));
+    EXPECT_EQ(f.Written(0).count("Effects/40-Smoke-1.png"), 1u);
+    EXPECT_EQ(f.Written(0).count("12-0.png"), 0u);
+
+    // The whole export: 7 items, 1 shadow row, 3 effect rows.
+    f.host.progress.clear();
+    ASSERT_TRUE(SaveBitmapsButtonClick(f.ws, kRenderNormal));
+    EXPECT_EQ(f.host.progress.front().max, 11);
+    EXPECT_EQ(f.host.progress.back().position, 11);
+    EXPECT_EQ(f.host.progress.back().bar, ProgressBar::Save);
+
+    f.ws.containerBusy = true;
+    EXPECT_FALSE(SaveBitmapsButtonClick(f.ws, kRenderNormal));
+}
+
+TEST(Export, FilesArePixelExactForLibpngAndPillow) {
+    Fixture f;
+    for (bool alphaCheck : {false, true}) {
+        SCOPED_TRACE(alphaCheck ? "AlphaCheck" : "alpha");
+        f.SetOutput(0);
+        fs::remove_all(f.Out(0));
+        fs::create_directories(f.Out(0));
+        f.ws.render.alphaCheck = alphaCheck;
+        ASSERT_TRUE(SaveBitmapsButtonClick(f.ws, kRenderNormal));
+        std::vector<fs::path> files;
+        for (const auto& [name, e] : f.expected[0]) {
+            const fs::path file = f.Out(0) / name;
+            files.push_back(file);
+            const auto back = test::ReadPngLibpng(test::ReadFile(file));
+            ASSERT_TRUE(back) << name;
+            EXPECT_TRUE(back->pixels == f.ExpectedImage(e, alphaCheck).pixels) << name;
+        }
+        // An alpha-carrying block keeps its alpha only without AlphaCheck.
+        const auto smoke = test::ReadPngLibpng(test::ReadFile(f.Out(0) / "40-0.png"));
+        const bool anyTranslucent = std::any_of(smoke->pixels.begin(), smoke->pixels.end(),
+                                                [](TRgba p) { return AlphaOf(p) != 255; });
+        EXPECT_EQ(anyTranslucent, !alphaCheck);
+
+        const std::string python = test::PythonWithPillow();
+        if (python.empty())
+            continue;
+        ASSERT_TRUE(test::ReadWithPillow(python, files, f.dir.path()));
+        for (const auto& file : files) {
+            const auto seen = test::PillowResult(file);
+            EXPECT_EQ(seen.mode, "RGBA") << file;
+            const auto back = test::ReadPngLibpng(test::ReadFile(file));
+            EXPECT_TRUE(seen.image.pixels == back->pixels) << file;
+        }
+    }
+}
+
+TEST(Export, UserTransparentIndexHoldsForTheWholeExport) {
+    Fixture f;
+    f.SetOutput(0);
+    f.ws.palette.transpMode = TTranspMode::User;
+    f.ws.palette.userPanel.clear();
+    // No palette cell picked: the first decode stops with the conversion error.
+    EXPECT_THROW(SaveBitmapsButtonClick(f.ws, kRenderNormal), ConversionError);
+    // A picked cell holds although every item selects its table anew.
+    f.ws.palette.userPanel = "7";
+    EXPECT_NO_THROW(SaveBitmapsButtonClick(f.ws, kRenderNormal));
+    EXPECT_EQ(f.Written(0), Names(f.expected[0]));
+    EXPECT_FALSE(f.ws.render.exportUserPanel);
+}
+
+TEST(Export, CorruptBlockStopsTheExportAndKeepsTheFilesWritten) {
+    Fixture f;
+    f.SetOutput(0);
+    // Item 13's second block claims a height its data does not reach... and more rows.
+    SelectItemById(f.ws, 13);
+    auto& blk = f.ws.currentItem->normal().zoom[0].blocks[1];
+    blk.dataOffset = blk.dataOffset + 1;  // now starts inside a pixel pair
+    blk.width = 65535;
+    blk.height = 65535;
+    EXPECT_THROW(SaveBitmapsButtonClick(f.ws, kRenderNormal), RangeError);
+    const auto written = f.Written(0);
+    EXPECT_EQ(written.count("12-2.png"), 1u);
+    EXPECT_EQ(written.count("13-0s.png"), 1u);
+    EXPECT_EQ(written.count("13-1.png"), 0u);
+}
+
+TEST(Export, PreviewsShowTheGroupAndNoLeftovers) {
+    Fixture f;
+    f.SetOutput(0);
+    SelectItemById(f.ws, 70);
+    ASSERT_TRUE(SelectItemColourTable(f.ws, *f.ws.currentItem, kNormalGroup));
+    f.ws.render.previewCells[5].visible = true;
+    ASSERT_TRUE(RenderItemBlocks(f.ws, kRenderNormal, false));
+    EXPECT_EQ(f.ws.render.shownBlockCount, 3);
+    const auto& cells = f.ws.render.previewCells;
+    EXPECT_TRUE(cells[0].visible && cells[1].visible && cells[2].visible);
+    EXPECT_FALSE(cells[5].visible);
+    EXPECT_EQ(cells[1].left, 704);
+    EXPECT_EQ(cells[2].top, 214);
+    // The unknown encoding shows as all transparent: nothing of another block.
+    ASSERT_EQ(cells[0].picture.width, 170);
+    EXPECT_TRUE(std::all_of(cells[0].picture.pixels.begin(), cells[0].picture.pixels.end(),
+                            [](TRgba p) { return p == kOpaqueFuchsia; }));
+    EXPECT_TRUE(cells[1].picture.Empty());  // no width
+    EXPECT_EQ(cells[2].picture.width, 170);
+    EXPECT_EQ(cells[2].picture.height, 102);  // 5 x 3 pixels
+    EXPECT_TRUE(f.Written(0).empty());
+}
+
+TEST(Export, SafeFileNameParts) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Smoke", "Smoke"},
+        {"../../etc/passwd", ".__.__etc_passwd"},
+        {"a\\b/c", "a_b_c"},
+        {"x:y*z?\"<>|", "x_y_z_____"},
+        {"tab\there\n", "tab_here_"},
+        {"trailing. ", "trailing__"},
+        {"...", ".__"},
+        {"Rauch über Dächern", "Rauch über Dächern"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(SafeFileNamePart(in), out) << in;
+    // Cut at a character boundary: "ü" is two bytes.
+    EXPECT_EQ(SafeFileNamePart("aü", 2), "a");
+    EXPECT_EQ(SafeFileNamePart(std::string(300, 'x')).size(), 200u);
+}
+
+}  // namespace
+}  // namespace gw
