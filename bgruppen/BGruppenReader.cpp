@@ -126,32 +126,37 @@ class Reader {
 
 void Reader::Run() {
     ResetBGruppenData(ws_, true);
-    const int64_t fileEnd = ws_.loadedSize;
+    // A missing section word leaves the window boundary where it was, so the neighbouring
+    // sections are read from shifted windows; the note tells why data may be missing.
+    auto next = [&](std::string_view word, int32_t& position) {
+        if (!Find(ws_, word, ws_.loadedSize, position))
+            Note("Section word \"" + std::string(word) + "\" not found");
+    };
     int32_t a = 0;
     int32_t b = 0;
-    Find(ws_, "Erze", fileEnd, a);
-    Find(ws_, "Rohstoffe", fileEnd, b);
+    next("Erze", a);
+    next("Rohstoffe", b);
     PriceList(a, b, d_.ErzPreis, 6, &d_.ErzExtraName);
     a = b;
-    Find(ws_, "Baumaterial", fileEnd, b);
+    next("Baumaterial", b);
     PriceList(a, b, d_.RohstoffPreis, -1, nullptr);
     a = b;
-    Find(ws_, "Bedarfsg", fileEnd, b);
+    next("Bedarfsg", b);
     PriceList(a, b, d_.BaumaterialPreis, 4, &d_.BaumaterialExtraName);
     a = b;
-    Find(ws_, "Waffen", fileEnd, b);
+    next("Waffen", b);
     Goods(a, b);
     a = b;
-    Find(ws_, "Infrastruktur", fileEnd, b);
+    next("Infrastruktur", b);
     PriceList(a, b, d_.WaffenPreis, -1, nullptr);
     a = b;
-    Find(ws_, "[BGRUPPE]", fileEnd, b);
+    next("[BGRUPPE]", b);
     Infrastructure(a, b);
     a = b;
-    Find(ws_, "[BAUSTUFEN]", fileEnd, b);
+    next("[BAUSTUFEN]", b);
     Groups(a, b);
     a = b;
-    Find(ws_, "Wissen", fileEnd, b);
+    next("Wissen", b);
     Stages(a, b);
     Knowledge(b);
 }
@@ -399,10 +404,9 @@ void Reader::Groups(int32_t start, int32_t e) {
         h = p;
         Find(ws_, "Infrastruktur", e, h);
         Needs(grp.GoodsNeeds, kBedarfsgutKind, g, p, h);
+        // The last group's needs run up to BAUSTUFEN, but not into a surplus group block.
         h = p;
-        if (g < kGruppen - 1)
-            Find(ws_, "BGruppeNr:", e, h);
-        else
+        if (!Find(ws_, "BGruppeNr:", e, h) && g == kGruppen - 1)
             Find(ws_, "BAUSTUFEN", ws_.loadedSize, h);
         Needs(grp.InfraNeeds, kInfrastrukturKind, g, p, h);
         if (p <= groupPos)

@@ -25,9 +25,9 @@ TEST(BGruppenWriter, OriginalsAndStartupDataDifferOnlyInKaufleuteInfraTabBlank) 
     const std::string kaufleute = "  InfraTab:   -2,-2,-2,-1,-1,-1, 0, 0,";
     const size_t at = originals.find(kaufleute + " 0,0,1,1,1,2");
     ASSERT_NE(at, std::string::npos);
-    EXPECT_EQ(working.find(kaufleute + "0,0,1,1,1,2"), at);
+    EXPECT_EQ(working.compare(at, kaufleute.size() + 11, kaufleute + "0,0,1,1,1,2"), 0);
     std::string patched = working;
-    patched.insert(at + kaufleute.size(), " ");
+    patched.insert(at + kaufleute.size(), 1, ' ');
     EXPECT_EQ(patched, originals);
     EXPECT_TRUE(ws.BGruppenMemo.empty());
 }
@@ -68,8 +68,7 @@ TEST(BGruppenWriter, OriginalTextPieces) {
     EXPECT_NE(text.find("  Ware:       SEIDESTOFFE\t; Aufstieg !!\r\n"), std::string::npos);
     EXPECT_NE(text.find("  Ware:       WIRTSHAUS    ; Aufstieg !!\r\n"), std::string::npos);
     // Siedler has neither NoUpgrade nor NoDowngrade.
-    EXPECT_NE(text.find(Lines({"  BauLast:    INFRA_STUFE_2G", "  NahrungTab: "})),
-              std::string::npos);
+    EXPECT_NE(text.find("  BauLast:    INFRA_STUFE_2G\r\n  NahrungTab: "), std::string::npos);
     // The end.
     const std::string end = Lines({"  Wissen:  INFRA_STUFE_3D, 70", "  Wissen:  INFRA_STUFE_4C, 90",
                                    "", ";" + std::string(70, '-') + ";", "", "[END]", ""});
