@@ -1,6 +1,18 @@
 #include <QApplication>
 
+#include "app/GuiHost.h"
+#include "app/Windows.h"
+#include "core/Startup.h"
+#include "core/Workspace.h"
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return 0;
+    gw::GuiHost host;
+    gw::Workspace ws(&host);
+    gw::TWindows windows = gw::CreateWindows(ws, host, gw::ExecutableDir());
+    if (windows.form1->Terminated())
+        return windows.form1->ExitCode();
+    QObject::connect(windows.form1.get(), &gw::TForm1::Closed, &app, &QCoreApplication::quit);
+    gw::ShowWindows(windows);
+    return app.exec();
 }

@@ -1,0 +1,43 @@
+#include "app/GuiHost.h"
+
+#include <QCoreApplication>
+
+#include "app/ActionBoundary.h"
+#include "app/Controls.h"
+#include "hexview/HexDisplayForm.h"
+
+namespace gw {
+
+void GuiHost::AddDebugLine(std::string_view line) {
+    if (debugForm_)
+        debugForm_->AddDebugLine(line);
+}
+
+void GuiHost::ShowMessage(std::string_view text) {
+    ShowMessageBox(messageParent_, ToQ(text));
+}
+
+void GuiHost::ProcessEvents() {
+    QCoreApplication::processEvents();
+}
+
+void GuiHost::SetProgressBar(ProgressBar bar, QProgressBar* widget) {
+    bars_[static_cast<size_t>(bar)] = widget;
+}
+
+void GuiHost::SetProgress(ProgressBar bar, int position, int max) {
+    QProgressBar* widget = bars_[static_cast<size_t>(bar)];
+    if (!widget)
+        return;
+    if (max <= 0) {
+        // A range of 0..0 would make Qt show a busy bar.
+        widget->setRange(0, 1);
+        widget->reset();
+        return;
+    }
+    widget->setEnabled(true);
+    widget->setRange(0, max);
+    widget->setValue(std::clamp(position, 0, max));
+}
+
+}  // namespace gw

@@ -1,0 +1,324 @@
+#include "app/MainForm.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <filesystem>
+#include <stdexcept>
+
+#include "app/ActionBoundary.h"
+#include "app/CreatePage.h"
+#include "app/EffectsPage.h"
+#include "app/GridView.h"
+#include "app/GuiHost.h"
+#include "app/MergePage.h"
+#include "app/ShadowPage.h"
+#include "app/ViewPage.h"
+#include "bgruppen/BGruppenPage.h"
+#include "bgruppen/InputForm.h"
+#include "core/Primitives.h"
+#include "core/Settings.h"
+#include "core/Text.h"
+#include "core/Workspace.h"
+#include "graphics/PalettePage.h"
+
+namespace gw {
+
+namespace {
+
+// The captions that start-up step 10 sets: MainStrings line and control.
+struct CaptionLine {
+    int line;
+    const char* control;
+};
+constexpr CaptionLine kCaptions[] = {
+    {6, "OpenButton"},
+    {101, "ErrorLabel"},
+    {111, "ZoomSheet"},
+    {112, "ZoomLabel"},
+    {113, "Zoom0RadioButton"},
+    {114, "Zoom1RadioButton"},
+    {115, "Zoom2RadioButton"},
+    {131, "PaletteSheet"},
+    {132, "AnzPalettenLabel"},
+    {133, "LblSelectedColor"},
+    {134, "LblColorUnderCursor"},
+    {135, "TranspGroup"},
+    {136, "clFuchsiaRadio"},
+    {137, "clUserRadio"},
+    {138, "clBlackRadio"},
+    {140, "SavePalettes"},
+    {151, "TabSheet13"},
+    {152, "Zoom0Label37"},
+    {153, "Zoom0Label38"},
+    {154, "Zoom0Label39"},
+    {155, "FormatLabel"},
+    {156, "TotalSizeN"},
+    {156, "TotalSizeS"},
+    {156, "TotalSizeE"},
+    {186, "CreateSheet"},
+    {187, "PathGroupBox"},
+    {188, "Zoom0Label"},
+    {189, "Zoom1Label"},
+    {190, "Zoom2Label"},
+    {191, "ElementePfadLabel"},
+    {192, "BGruppenPfadLabel"},
+    {193, "ClutsPfadLabel"},
+    {194, "ShadowPfadLabel"},
+    {194, "ShadowPfadLabel1"},
+    {194, "ShadowPfadLabel2"},
+    {195, "EffektPfadLabel"},
+    {195, "EffektPfadLabel1"},
+    {195, "EffektPfadLabel2"},
+    {196, "BSHPfadLabel"},
+    {197, "AlphaPfadLabel1"},
+    {197, "AlphaPfadLabel2"},
+    {197, "AlphaPfadLabel3"},
+    {198, "AutoCheck"},
+    {200, "SaveGroupBox"},
+    {201, "SaveAllBitmapsButton"},
+    {203, "SaveSBitmapsButton"},
+    {204, "SaveEBitmapsButton"},
+    {205, "SaveBuildingsButton"},
+    {206, "SaveShBuildingsButton"},
+    {207, "AlphaCheck"},
+    {211, "WriteNewButton"},
+    {212, "DissectButton"},
+    {221, "ViewSheet"},
+    {230, "StrucLabel3a"},
+    {230, "StrucLabel4a"},
+    {230, "StrucLabel5a"},
+    {230, "StrucLabel6a"},
+    {233, "StrucLabel6b"},
+    {234, "StrucLabel6c"},
+    {331, "EffectsSheet"},
+    {346, "ShadowSheet"},
+    {347, "ShadowLabel"},
+    {351, "BGruppenSheet"},
+    {352, "ReadBGruppeButton"},
+    {353, "SaveBGruppeButton"},
+    {354, "SaveOrigBGruppeButton"},
+    {355, "ResetBGruppeButton"},
+    {360, "PioniereTab"},
+    {361, "SiedlerTab"},
+    {362, "BuergerTab"},
+    {363, "KaufleuteTab"},
+    {364, "AristokratenTab"},
+    {365, "EinstellungenTab"},
+    {366, "BedarfsTab"},
+    {367, "InfrstrukturTab"},
+};
+
+// The title row of a grid: its column count and the MainStrings line of column 0.
+void SetTitleRow(TStringGrid& grid, const TTextLists& t, int cols, int firstLine) {
+    grid.SetSize(cols, 1);
+    for (int c = 0; c < cols; ++c)
+        grid.Cell(c, 0) = t.Main(firstLine + c);
+}
+
+}  // namespace
+
+TForm1::TForm1(Workspace& workspace, GuiHost& guiHost, std::string programDir, QWidget* parent)
+    : QMainWindow(parent), ws(workspace), host(guiHost), programDir_(std::move(programDir)) {
+    setObjectName("Form1");
+
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+
+    OpenButton = new QPushButton(central);
+    OpenButton->setObjectName("OpenButton");
+    OpenButton->setShortcut(QKeySequence::Open);
+    PfadPanel = new TPanel("PfadPanel", central, 400);
+    PfadPanel->SetAlignment(Qt::AlignLeft);
+    PfadPanel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    AnlagenGridModel = new TStringGridModel(ws.AnlagenGrid, this);
+    AnlagenGrid = new TGridView("AnlagenGrid", AnlagenGridModel);
+    AnlagenGrid->SetColumnWidths({60, 50, 50, 170, 220, 60, 60, 60});
+    SetTag(AnlagenGrid, 0);
+
+    PageControl1 = new QTabWidget;
+    PageControl1->setObjectName("PageControl1");
+    PageControl1->setUsesScrollButtons(true);
+    PaletteSheet = new PalettePage(*this);
+    ViewSheet = new ViewPage(*this);
+    TabSheet13 = new MergePage(*this);
+    EffectsSheet = new EffectsPage(*this);
+    ShadowSheet = new ShadowPage(*this);
+    CreateSheet = new CreatePage(*this);
+    BGruppenSheet = new BGruppenPage(*this);
+    for (QWidget* page :
+         std::initializer_list<QWidget*>{PaletteSheet, ViewSheet, TabSheet13, EffectsSheet,
+                                         ShadowSheet, CreateSheet, BGruppenSheet})
+        PageControl1->addTab(page, page->objectName());
+    SetTag(ShadowSheet->ShadowsGrid, 3);
+    SetTag(EffectsSheet->EffectsGrid, 6);
+    PageControl1->setCurrentWidget(ViewSheet);
+
+    MainSplitter = new QSplitter(Qt::Vertical, central);
+    MainSplitter->setObjectName("MainSplitter");
+    MainSplitter->addWidget(AnlagenGrid);
+    MainSplitter->addWidget(PageControl1);
+    MainSplitter->setStretchFactor(1, 1);
+    MainSplitter->setChildrenCollapsible(false);
+    MainSplitter->setSizes({170, 700});
+
+    MainProgressBar = new QProgressBar(central);
+    MainProgressBar->setObjectName("MainProgressBar");
+    MainProgressBar->setRange(0, 1);
+    MainProgressBar->reset();
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(OpenButton);
+    top->addWidget(PfadPanel, 1);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addLayout(top);
+    layout->addWidget(MainSplitter, 1);
+    layout->addWidget(MainProgressBar);
+
+    host.SetProgressBar(ProgressBar::Main, MainProgressBar);
+    host.SetProgressBar(ProgressBar::Palette, PaletteSheet->PaletteProgressBar);
+    host.SetProgressBar(ProgressBar::Save, CreateSheet->ProgressBar1);
+    host.SetMessageParent(this);
+
+    QSize size(1380, 920);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(40, 60));
+    resize(size);
+
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::Terminate(int exitCode) {
+    terminated_ = true;
+    exitCode_ = exitCode;
+}
+
+void TForm1::FormCreate() {
+    std::optional<std::string> missing;
+    // Steps 1 to 8: state, paths, file images, text resources.
+    if (!RunAction(this, [&] { missing = InitWorkspace(ws, programDir_, false); }))
+        return Terminate(1);
+    if (missing) {
+        ShowMessageBox(this, ToQ(*missing));
+        return Terminate(0);
+    }
+    // Step 9. A program folder that cannot be written reports the error, and the start goes
+    // on with the fallback paths.
+    RunAction(this, [&] {
+        std::error_code ec;
+        if (!std::filesystem::exists(PathFromUtf8(programDir_ + kSettingsFileName), ec))
+            WriteSettings(ws, false);
+    });
+    ReadSettings(ws);
+    const bool ok = RunAction(this, [&] {
+        ViewSheet->FillTypeLists(ws.texts);
+        ShowPaths();
+        SetCaptions();                    // step 10
+        ViewSheet->CreatePreviewCells();  // step 11
+        SetDetailLabels();                // step 12
+        ViewSheet->UpdateCanvasSize();
+    });
+    if (!ok)
+        Terminate(1);
+}
+
+void TForm1::ShowPaths() {
+    PfadPanel->SetCaption(ws.paths.anlagen);
+    PfadPanel->setToolTip(PfadPanel->Caption());
+    CreateSheet->ShowPaths(ws.paths);
+}
+
+void TForm1::RefreshGrids() {
+    AnlagenGridModel->Refresh();
+    ShadowSheet->ShadowsGridModel->Refresh();
+    EffectsSheet->EffectsGridModel->Refresh();
+    PaletteSheet->ColourGridModel->Refresh();
+}
+
+void TForm1::SetCaptions() {
+    const TTextLists& t = ws.texts;
+    setWindowTitle(ToQ(t.Main(1)));
+    for (const CaptionLine& c : kCaptions) {
+        auto* control = findChild<QWidget*>(c.control);
+        if (!control)
+            throw std::logic_error(std::string("Control missing: ") + c.control);
+        SetControlCaption(control, ToQ(t.Main(c.line)));
+    }
+    CreateSheet->AutoCheck->setToolTip(ToQ(t.Main(199)));
+    CreateSheet->DissectButton->setToolTip(ToQ(t.Main(213)));
+
+    SetTitleRow(ws.ColourGrid, t, 6, 41);
+    SetTitleRow(ws.AnlagenGrid, t, 9, 51);
+    SetTitleRow(ws.EffectsGrid, t, 4, 335);
+    SetTitleRow(ws.ShadowsGrid, t, 4, 335);
+    ws.AnlagenGrid.tag = 0;
+    ws.ShadowsGrid.tag = 3;
+    ws.EffectsGrid.tag = 6;
+    RefreshGrids();
+}
+
+void TForm1::SetDetailLabels() {
+    const TTextLists& t = ws.texts;
+    auto label = [this](const char* prefix, int n) {
+        const QString name = QString("%1%2").arg(prefix).arg(n);
+        auto* l = findChild<QLabel*>(name);
+        if (!l)
+            throw std::logic_error("Label missing: " + name.toStdString());
+        return l;
+    };
+    for (int i = 1; i <= 13; ++i)
+        label("AdrLabel", i)->setText(ToQ(t.Main(222)));
+    for (int i = 1; i <= 12; ++i)
+        label("StrucLabel", i)->setText(ToQ(t.Main(223)));
+    label("StrucLabel", 11)->setText(ToQ(t.Main(231)));
+    label("StrucLabel", 13)->setText(ToQ(t.Main(232)));
+    label("StrucLabel", 16)->setText(ToQ(t.Main(235)));
+    label("StrucLabel", 17)->setText(ToQ(t.Main(235)));
+    for (int i = 1; i <= 33; ++i)
+        label("HeadLabel", i)->setText(ToQ(t.Main(240 + i)));
+    for (int i = 1; i <= 32; ++i)
+        label("Prod3Label", i)->setText(ToQ(t.Main(275 + i)));
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TForm1::FormShow() {
+    RunAction(this, [this] {
+        BGruppenSheet->FillBGruppenGrids(1);
+        if (inputForm_)
+            inputForm_->SetInputCaption();
+    });
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    FormClose();
+    emit Closed();
+}
+
+void TForm1::FormClose() {
+    TTextLists& t = ws.texts;
+    for (TextList* list : {&t.MainStrings, &ws.BshList, &t.ForschTypeList, &t.IdentifierList,
+                           &t.InframinList, &t.ProdTypeList, &t.WareList})
+        TextList().swap(*list);
+    FreeItemRecords(ws);
+}
+
+}  // namespace gw

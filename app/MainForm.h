@@ -1,0 +1,104 @@
+#pragma once
+// TForm1: the main window. Above the page control the open button, the container's path
+// (PfadPanel) and the item table (AnlagenGrid); below it MainProgressBar. Each page of the
+// page control (PageControl1) is a class of its own; its controls are members named as in the
+// rest of the program and are also found by objectName.
+#include <QMainWindow>
+#include <QPointer>
+#include <string>
+
+#include "app/Controls.h"
+#include "bgruppen/InputForm.h"
+#include "core/Startup.h"
+#include "hexview/HexDisplayForm.h"
+
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+
+namespace gw {
+
+class BGruppenPage;
+class CreatePage;
+class EffectsPage;
+class GuiHost;
+class MergePage;
+class PalettePage;
+class ShadowPage;
+class TGridView;
+class TStringGridModel;
+class ViewPage;
+class Workspace;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+  public:
+    // Builds the window and runs FormCreate, the start-up sequence, for the program in
+    // programDir (ending with the path separator).
+    TForm1(Workspace& ws, GuiHost& host, std::string programDir = ExecutableDir(),
+           QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Whether FormCreate ended the program before the window is shown, and with which exit
+    // code: 0 after a missing resource file, 1 after any other failed start-up step.
+    bool Terminated() const { return terminated_; }
+    int ExitCode() const { return exitCode_; }
+
+    // The windows created after this one.
+    void SetHexForm(TForm2* form) { hexForm_ = form; }
+    TForm2* HexForm() const { return hexForm_; }
+    void SetInputForm(TInputForm* form) { inputForm_ = form; }
+    TInputForm* InputForm() const { return inputForm_; }
+
+    // The path panels show ws.paths; call after a path changed.
+    void ShowPaths();
+    // Takes over what the core wrote into the four grids.
+    void RefreshGrids();
+
+    const std::string& ProgramDir() const { return programDir_; }
+    // Where the directory dialog of the path panels starts.
+    QString SelectDirectoryStart() const { return ToQ(programDir_); }
+
+    Workspace& ws;
+    GuiHost& host;
+
+    QPushButton* OpenButton;
+    TPanel* PfadPanel;
+    TStringGridModel* AnlagenGridModel;  // over ws.AnlagenGrid
+    TGridView* AnlagenGrid;              // tag 0
+    QSplitter* MainSplitter;             // item table above, pages below
+    QTabWidget* PageControl1;
+    PalettePage* PaletteSheet;
+    ViewPage* ViewSheet;
+    MergePage* TabSheet13;
+    EffectsPage* EffectsSheet;
+    ShadowPage* ShadowSheet;
+    CreatePage* CreateSheet;
+    BGruppenPage* BGruppenSheet;
+    QProgressBar* MainProgressBar;
+
+  signals:
+    // The window was closed: the program ends.
+    void Closed();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void SetCaptions();      // step 10
+    void SetDetailLabels();  // step 12
+    void Terminate(int exitCode);
+
+    std::string programDir_;
+    QPointer<TForm2> hexForm_;
+    QPointer<TInputForm> inputForm_;
+    bool terminated_ = false;
+    int exitCode_ = 0;
+};
+
+}  // namespace gw
