@@ -1,7 +1,157 @@
+// export: every block of the listed items as PNG files, as the save buttons write them.
+// render: one item's blocks on one sheet, laid out as the preview page lays them out.
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <map>
+
 #include "cli/Cli.h"
+#include "core/Container.h"
+#include "core/Errors.h"
+#include "core/Primitives.h"
+#include "core/Text.h"
+#include "graphics/BlockRender.h"
+#include "graphics/ColourTables.h"
+#include "graphics/PngWriter.h"
+#include "graphics/PreviewLayout.h"
 
 namespace gw::cli {
 
-void RegisterGraphicsCommands(CLI::App& /*app*/, CliContext& /*ctx*/) {}
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GraphicsOptions {
+    std::string container;
+    std::string out;
+    std::string mode = "normal";
+    int zoom = 0;
+    bool opaque = false;
+    int transparentIndex = -1;
+    bool noAutoCheck = false;
+    int32_t id = 0;
+};
+
+const std::map<std::string, int> kModes = {
+    {"normal", kRenderNormal}, {"shadow", kRenderShadow}, {"effects", kRenderEffects}};
+
+void AddCommonOptions(CLI::App* cmd, GraphicsOptions& o, bool withAll) {
+    cmd->add_option("--mode", o.mode,
+                    withAll ? "Which graphics: normal, shadow, effects, or all three (the "
+                              "\"save all\" button)"
+                            : "Which graphics: normal, shadow or effects")
+        ->check(withAll ? CLI::IsMember({"normal", "shadow", "effects", "all"})
+                        : CLI::IsMember({"normal", "shadow", "effects"}))
+        ->capture_default_str();
+    cmd->add_option("--zoom", o.zoom, "Zoom level: 0 high, 1 medium, 2 low resolution")
+        ->check(CLI::Range(0, 2))
+        ->capture_default_str();
+    cmd->add_flag("--opaque", o.opaque, "Every drawn pixel opaque (the AlphaCheck box)");
+    cmd->add_option("--transparent-index", o.transparentIndex,
+                    "Use palette index N as the transparent index (the user panel) instead of "
+                    "the table's fuchsia")
+        ->check(CLI::Range(0, 255))
+        ->type_name("N");
+    cmd->add_flag("--no-auto-check", o.noAutoCheck,
+                  "Keep the stored block counts of the few items known to be wrong");
+}
+
+// Opens the container and sets the state the save buttons read. False when the container
+// does not exist (the message has been shown).
+bool Prepare(CliContext& ctx, const GraphicsOptions& o) {
+    Workspace& ws = ctx.ws;
+    TOpenOptions open;
+    open.autoCheck = !o.noAutoCheck;
+    open.writeSettings = false;
+    if (!OpenContainer(ws, PathFromUtf8(o.container), open))
+        return false;
+    ws.activeZoom = o.zoom;
+    ws.render.alphaCheck = o.opaque;
+    if (o.transparentIndex >= 0) {
+        ws.palette.transpMode = TTranspMode::User;
+        ws.palette.userPanel = std::to_string(o.transparentIndex);
+    }
+    return true;
+}
+
+int RunExport(CliContext& ctx, const GraphicsOptions& o) {
+    const fs::path out = fs::absolute(PathFromUtf8(o.out));
+    RefuseOverwrite(PathFromUtf8(o.container), out);
+    if (!Prepare(ctx, o))
+        return 1;
+    Workspace& ws = ctx.ws;
+    std::error_code ec;
+    fs::create_directories(out, ec);
+    if (!fs::is_directory(out))
+        throw FileError("Cannot create the output directory " + PathToUtf8(out));
+    // DIR is the graphics directory of the chosen zoom level; shadows and effects go into
+    // the folders derived from it.
+    ws.paths.gelaende[static_cast<size_t>(o.zoom)] = PathToUtf8(out);
+    ws.paths.DeriveGraphicsPaths();
+    const bool all = o.mode == "all";
+    ExportBitmaps(ws, all || o.mode == "normal", all || o.mode == "shadow",
+                  all || o.mode == "effects");
+    ctx.host.SetProgress(ProgressBar::Save, 0, 0);
+    std::printf("%lld files written (%lld bytes) to %s\n",
+                static_cast<long long>(ws.render.filesWritten),
+                static_cast<long long>(ws.render.bytesWritten), PathToUtf8(out).c_str());
+    return 0;
+}
+
+int RunRender(CliContext& ctx, const GraphicsOptions& o) {
+    const fs::path out = PathFromUtf8(o.out);
+    RefuseOverwrite(PathFromUtf8(o.container), out);
+    if (!Prepare(ctx, o))
+        return 1;
+    Workspace& ws = ctx.ws;
+    SelectItemById(ws, o.id);
+    if (!ws.currentItem)
+        throw GildwerkError(fmt::format("There is no item {}", o.id));
+    const int mode = kModes.at(o.mode);
+    if (!SelectItemColourTable(ws, *ws.currentItem, GroupForRenderMode(mode)))
+        throw GildwerkError(fmt::format("Item {} has no colour table to draw with", o.id));
+    const std::vector<TRgbaImage> images = RenderGroupImages(ws, *ws.currentItem, mode);
+    if (images.empty())
+        throw GildwerkError(fmt::format("Item {} has no {} blocks", o.id, o.mode));
+    WritePng(out, PreviewSheet(images, Rgba(240, 240, 240)));
+    std::printf("%zu blocks of item %d drawn to %s\n", images.size(), o.id,
+                PathToUtf8(out).c_str());
+    return 0;
+}
+
+}  // namespace
+
+void RegisterGraphicsCommands(CLI::App& app, CliContext& ctx) {
+    auto exportOptions = std::make_shared<GraphicsOptions>();
+    CLI::App* exp = app.add_subcommand(
+        "export", "Write the blocks of every listed item as PNG files, as the save buttons do");
+    exp->add_option("container", exportOptions->container, "The container (Anlagen.dat)")
+        ->required()
+        ->check(CLI::ExistingFile);
+    exp->add_option("--out", exportOptions->out,
+                    "Graphics directory of the zoom level: normal blocks go here, shadows into "
+                    "DIR/Shadows, effects into DIR/Effects")
+        ->required()
+        ->type_name("DIR");
+    AddCommonOptions(exp, *exportOptions, true);
+    exp->callback([&ctx, exportOptions] {
+        ctx.action = [&ctx, exportOptions] { return RunExport(ctx, *exportOptions); };
+    });
+
+    auto renderOptions = std::make_shared<GraphicsOptions>();
+    CLI::App* render = app.add_subcommand(
+        "render", "Draw one item's blocks on one PNG sheet, laid out like the preview page");
+    render->add_option("container", renderOptions->container, "The container (Anlagen.dat)")
+        ->required()
+        ->check(CLI::ExistingFile);
+    render->add_option("id", renderOptions->id, "The item's ID")->required();
+    render->add_option("--out", renderOptions->out, "The PNG file to write")
+        ->required()
+        ->type_name("FILE.png");
+    AddCommonOptions(render, *renderOptions, false);
+    render->callback([&ctx, renderOptions] {
+        ctx.action = [&ctx, renderOptions] { return RunRender(ctx, *renderOptions); };
+    });
+}
 
 }  // namespace gw::cli

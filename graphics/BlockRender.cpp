@@ -280,41 +280,31 @@ void ExportItemBitmaps(Workspace& ws, int32_t id, int mode) {
 }
 
 bool SaveBitmapsButtonClick(Workspace& ws, int m) {
+    return ExportBitmaps(ws, m == kRenderNormal, m == kRenderNormal || m == kRenderShadow,
+                         m != kRenderShadow);
+}
+
+bool ExportBitmaps(Workspace& ws, bool normal, bool shadows, bool effects) {
     if (ws.containerBusy)
         return false;
-    const int anlagen = ws.AnlagenGrid.RowCount();
-    const int shadows = ws.ShadowsGrid.RowCount();
-    const int effects = ws.EffectsGrid.RowCount();
-    const int max = m == kRenderNormal   ? anlagen + shadows + effects - 3
-                    : m == kRenderShadow ? shadows - 1
-                                         : effects - 1;
+    // Row counts include each grid's title row.
+    const int anlagen = normal ? std::max(ws.AnlagenGrid.RowCount() - 1, 0) : 0;
+    const int shadowRows = shadows ? std::max(ws.ShadowsGrid.RowCount() - 1, 0) : 0;
+    const int effectRows = effects ? std::max(ws.EffectsGrid.RowCount() - 1, 0) : 0;
+    const int max = anlagen + shadowRows + effectRows;
     IHost& host = ws.Host();
     host.SetProgress(ProgressBar::Save, 0, max);
     TExportUserPanel keepUserPanel(ws);
-    int offset = 0;
-    if (m == kRenderNormal) {
-        for (int r = 1; r < anlagen; ++r) {
-            ExportItemBitmaps(ws, GridNumber(ws.AnlagenGrid.Cell(0, r), "AnlagenGrid"),
-                              kRenderNormal);
-            host.SetProgress(ProgressBar::Save, r, max);
+    int position = 0;
+    auto run = [&](const TStringGrid& grid, int rows, const char* name, int mode) {
+        for (int r = 1; r <= rows; ++r) {
+            ExportItemBitmaps(ws, GridNumber(grid.Cell(0, r), name), mode);
+            host.SetProgress(ProgressBar::Save, ++position, max);
         }
-        offset = std::max(anlagen - 1, 0);
-    }
-    if (m == kRenderNormal || m == kRenderShadow) {
-        for (int r = 1; r < shadows; ++r) {
-            ExportItemBitmaps(ws, GridNumber(ws.ShadowsGrid.Cell(0, r), "ShadowsGrid"),
-                              kRenderShadow);
-            host.SetProgress(ProgressBar::Save, offset + r, max);
-        }
-        offset += std::max(shadows - 1, 0);
-    }
-    if (m == kRenderNormal || m == kRenderEffects) {
-        for (int r = 1; r < effects; ++r) {
-            ExportItemBitmaps(ws, GridNumber(ws.EffectsGrid.Cell(0, r), "EffectsGrid"),
-                              kRenderEffects);
-            host.SetProgress(ProgressBar::Save, offset + r, max);
-        }
-    }
+    };
+    run(ws.AnlagenGrid, anlagen, "AnlagenGrid", kRenderNormal);
+    run(ws.ShadowsGrid, shadowRows, "ShadowsGrid", kRenderShadow);
+    run(ws.EffectsGrid, effectRows, "EffectsGrid", kRenderEffects);
     return true;
 }
 

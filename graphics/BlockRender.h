@@ -83,6 +83,10 @@ void ExportItemBitmaps(Workspace& ws, int32_t id, int mode);
 // save progress bar. Does nothing while containerBusy. Returns whether it ran.
 bool SaveBitmapsButtonClick(Workspace& ws, int m);
 
+// The export of the chosen grids in the order normal, shadows, effects, as the save buttons
+// run it; the progress bar's maximum is the number of data rows of the chosen grids.
+bool ExportBitmaps(Workspace& ws, bool normal, bool shadows, bool effects);
+
 // The pictures of every block of the item's group for the mode, at the active zoom level,
 // with the current colour table; for a quick look, no files and no directories.
 std::vector<TRgbaImage> RenderGroupImages(Workspace& ws, const TItemRecord& item, int mode);

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <set>
+
+#include "tests/graphics/PngReadBack.h"
+#include "tests/support/BlockEncoder.h"
+#include "tests/support/ContainerBuilder.h"
+#include "tests/support/TestSupport.h"
+
+namespace gw {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+    int code = -1;
+    std::string out, err;
+};
+
+CliRun Cli(const test::TempDir& dir, const std::string& args) {
+    const fs::path out = dir / "stdout.txt";
+    const fs::path err = dir / "stderr.txt";
+    const std::string cmd =
+        std::string(GILDWERK_CLI) + " " + args + " >" + out.string() + " 2>" + err.string();
+    const int status = std::system(cmd.c_str());
+    CliRun r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = test::ReadFile(out);
+    r.err = test::ReadFile(err);
+    return r;
+}
+
+test::BlockSpec Block(const char* name, int w, int h, TBlockCoding coding, uint32_t seed) {
+    test::BlockSpec b;
+    b.name = name;
+    b.width = static_cast<uint16_t>(w);
+    b.height = static_cast<uint16_t>(h);
+    const bool alpha = coding == TBlockCoding::OneByteAlpha || coding == TBlockCoding::TwoByteAlpha;
+    b.pixels = test::EncodeBlock(test::SpritePicture(w, h, seed, alpha), coding);
+    return b;
+}
+
+test::GroupSpec Group(const char* name, int count, TBlockCoding coding, int w, int h) {
+    test::GroupSpec g;
+    for (int z = 0; z < 3; ++z) {
+        g.zoom[z].blocks.clear();
+        for (int i = 0; i < count; ++i)
+            g.zoom[z].blocks.push_back(Block(name, std::max(1, w >> z), std::max(1, h >> z), coding,
+                                             static_cast<uint32_t>(10 * z + i)));
+    }
+    return g;
+}
+
+// Item 12: three one-byte blocks; 13: two two-byte blocks and two shadows; 40: an effect
+// "Smoke" with alpha, two-byte.
+fs::path WriteFixture(const test::TempDir& dir, bool corrupt = false) {
+    test::ContainerBuilder b;
+    b.AddTable(test::RampTable(1));
+    auto item = [&](int32_t id, test::HouseSpec h) {
+        test::ItemSpec it;
+        it.id = id;
+        it.chunks.push_back(test::SampleChunk(22));
+        it.house = std::move(h);
+        b.AddItem(std::move(it));
+    };
+    test::HouseSpec h12;
+    h12.normal = Group("BSH____H", 3, TBlockCoding::OneByte, 40, 30);
+    if (corrupt)
+        h12.normal.zoom[0].blocks[1].pixels = std::string("\x00\x05\x01", 3);
+    item(12, h12);
+    test::HouseSpec h13;
+    h13.normal = Group("BSH____Z", 2, TBlockCoding::TwoByte, 24, 24);
+    h13.shadow = Group("BSH____Z", 2, TBlockCoding::TwoByte, 24, 12);
+    item(13, h13);
+    test::HouseSpec h40;
+    h40.normal = Group("BSH____V", 1, TBlockCoding::OneByte, 16, 16);
+    h40.effects = Group("BSH____AZ", 2, TBlockCoding::TwoByteAlpha, 20, 28);
+    h40.effects->title = "Smoke";
+    h40.effects->gfxName = "fx";
+    item(40, h40);
+    const fs::path file = dir / "Anlagen.dat";
+    b.WriteTo(file);
+    return file;
+}
+
+std::set<std::string> Files(const fs::path& root) {
+    std::set<std::string> names;
+    if (!fs::exists(root))
+        return names;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file())
+            names.insert(e.path().lexically_relative(root).generic_string());
+    return names;
+}
+
+TEST(GraphicsCli, ExportWritesWhatTheSaveButtonsWrite) {
+    test::TempDir dir;
+    const fs::path c = WriteFixture(dir);
+    const fs::path out = dir / "gfx";
+    const CliRun all = Cli(dir, "export " + c.string() + " --out " + out.string() + " --mode all");
+    ASSERT_EQ(all.code, 0) << all.err;
+    const std::set<std::string> expected = {"12-0.png",
+                                            "12-1.png",
+                                            "12-2.png",
+                                            "13-0.png",
+                                            "13-0s.png",
+                                            "13-1.png",
+                                            "13-1s.png",
+                                            "40-0.png",
+                                            "Shadows/13-0.png",
+                                            "Shadows/13-1.png",
+                                            "Effects/40-Smoke-0.png",
+                                            "Effects/40-Smoke-0se.png",
+                                            "Effects/40-Smoke-1.png",
+                                            "Effects/40-Smoke-1se.png"};
+    EXPECT_EQ(Files(out), expected);
+    EXPECT_NE(all.out.find("14 files written"), std::string::npos) << all.out;
+
+    // Each mode alone; zoom 1 into its own directory.
+    for (const auto& [mode, count] :
+         {std::pair{"normal", 8}, std::pair{"shadow", 2}, std::pair{"effects", 4}}) {
+        const fs::path o = dir / mode;
+        const CliRun r = Cli(
+            dir, "export " + c.string() + " --out " + o.string() + " --zoom 1 " + "--mode " + mode);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(Files(o).size(), static_cast<size_t>(count)) << mode;
+    }
+    EXPECT_EQ(Files(dir / "shadow"),
+              (std::set<std::string>{"Shadows/13-0.png", "Shadows/13-1.png"}));
+    // A zoom-1 block is half the size.
+    const auto half = test::ReadPngLibpng(test::ReadFile(dir / "normal" / "12-0.png"));
+    ASSERT_TRUE(half);
+    EXPECT_EQ(half->width, 20);
+    EXPECT_EQ(half->height, 15);
+
+    // Every file reads back the same with Pillow as with libpng.
+    const std::string python = test::PythonWithPillow();
+    if (python.empty())
+        return;
+    std::vector<fs::path> files;
+    for (const auto& name : expected)
+        files.push_back(out / name);
+    ASSERT_TRUE(test::ReadWithPillow(python, files, dir.path()));
+    for (const auto& f : files) {
+        const auto seen = test::PillowResult(f);
+        const auto back = test::ReadPngLibpng(test::ReadFile(f));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(seen.mode, "RGBA");
+        EXPECT_TRUE(seen.image.pixels == back->pixels) << f;
+    }
+}
+
+TEST(GraphicsCli, OpaqueAndTransparentIndex) {
+    test::TempDir dir;
+    const fs::path c = WriteFixture(dir);
+    auto effectAlphas = [&](const std::string& extra) {
+        const fs::path o = dir / "o";
+        fs::remove_all(o);
+        const CliRun r =
+            Cli(dir, "export " + c.string() + " --out " + o.string() + " --mode effects " + extra);
+        EXPECT_EQ(r.code, 0) << r.err;
+        std::set<int> alphas;
+        const auto img = test::ReadPngLibpng(test::ReadFile(o / "Effects/40-Smoke-0.png"));
+        if (img)
+            for (TRgba p : img->pixels)
+                alphas.insert(AlphaOf(p));
+        return alphas;
+    };
+    EXPECT_EQ(effectAlphas(""), (std::set<int>{64, 128, 192, 255}));
+    EXPECT_EQ(effectAlphas("--opaque"), (std::set<int>{255}));
+    EXPECT_EQ(effectAlphas("--transparent-index 7"), (std::set<int>{64, 128, 192, 255}));
+}
+
+TEST(GraphicsCli, RenderDrawsOneSheet) {
+    test::TempDir dir;
+    const fs::path c = WriteFixture(dir);
+    const fs::path sheet = dir / "sheet.png";
+    const CliRun r = Cli(dir, "render " + c.string() + " 12 --out " + sheet.string());
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto img = test::ReadPngLibpng(test::ReadFile(sheet));
+    ASSERT_TRUE(img);
+    // Three blocks: 2 columns of 170-pixel cells, 2 rows.
+    EXPECT_EQ(img->width, 2 * 174 - 4);
+    EXPECT_EQ(img->height, 2 * 174 - 4);
+
+    const CliRun shadow =
+        Cli(dir, "render " + c.string() + " 13 --mode shadow --out " + sheet.string());
+    EXPECT_EQ(shadow.code, 0) << shadow.err;
+}
+
+TEST(GraphicsCli, ErrorsAreReportedNotCrashed) {
+    test::TempDir dir;
+    const fs::path c = WriteFixture(dir);
+    const fs::path bad = dir / "bad.dat";
+    {
+        test::TempDir other;
+        fs::copy_file(WriteFixture(other, true), bad);
+    }
+    struct Case {
+        std::string args;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"render " + c.string() + " 99 --out " + (dir / "x.png").string(), 1, "no item 99"},
+        {"render " + c.string() + " 12 --mode all --out " + (dir / "x.png").string(), 2, ""},
+        {"export " + c.string() + " --out " + (dir / "o").string() + " --zoom 3", 2, ""},
+        {"export " + c.string() + " --out " + (dir / "o").string() + " --transparent-index 256", 2,
+         ""},
+        {"export " + bad.string() + " --out " + (dir / "b").string(), 1, "Range check error"},
+        {"render " + c.string() + " 12 --out " + c.string(), 1, "never written"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.args);
+        const CliRun r = Cli(dir, k.args);
+        EXPECT_EQ(r.code, k.code) << r.err;
+        EXPECT_NE(r.err.find(k.message), std::string::npos) << r.err;
+    }
+    // The corrupt block is the second of item 12: the first was written before the stop.
+    EXPECT_EQ(Files(dir / "b"), (std::set<std::string>{"12-0.png"}));
+    EXPECT_TRUE(fs::file_size(c) > 0);
+}
+
+}  // namespace
+}  // namespace gw
