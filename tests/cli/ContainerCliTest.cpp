@@ -1,0 +1,202 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/Startup.h"
+#include "core/Text.h"
+#include "tests/support/ContainerBuilder.h"
+#include "tests/support/TestSupport.h"
+
+namespace gw {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+struct CliResult {
+    int code = -1;
+    std::string out, err;
+};
+
+CliResult Cli(const test::TempDir& dir, const std::string& args) {
+    const fs::path out = dir / "stdout.txt";
+    const fs::path err = dir / "stderr.txt";
+    const std::string cmd =
+        std::string(GILDWERK_CLI) + " " + args + " >" + out.string() + " 2>" + err.string();
+    const int status = std::system(cmd.c_str());
+    CliResult r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = test::ReadFile(out);
+    r.err = test::ReadFile(err);
+    return r;
+}
+
+std::string Q(const fs::path& p) {
+    return "'" + p.string() + "'";
+}
+
+// Items 12 (every chunk kind, all three graphics groups), 750 (a known wrong block count) and
+// 13 (no graphics); three colour tables.
+fs::path WriteFixture(const test::TempDir& dir) {
+    test::ContainerBuilder b;
+    b.AddTable(test::RampTable(1, "erste")).AddTable(test::RampTable(2, "zweite"));
+    b.AddTable(test::RampTable(3, "dritte"));
+    test::ItemSpec full;
+    full.id = 12;
+    for (int k = 1; k <= 22; ++k)
+        full.chunks.push_back(test::SampleChunk(k));
+    test::HouseSpec h;
+    h.normal.gfxName = "haus\xE4";
+    h.normal.title = "Haus";
+    h.normal.zoom[0].blocks[0].name = "BSH_____H";
+    h.shadow = test::GroupSpec{};
+    h.shadow->gfxName = "schatten";
+    h.effects = test::GroupSpec{};
+    h.effects->gfxName = "rauch";
+    h.effects->title = "Rauch";
+    full.house = h;
+    b.AddItem(full);
+    test::ItemSpec known;
+    known.id = 750;
+    known.house = test::HouseSpec{};
+    known.house->normal.zoom[0].blocks.assign(5, test::BlockSpec{});
+    known.house->normal.zoom[0].blockCount = 2;
+    b.AddItem(known);
+    test::ItemSpec plain;
+    plain.id = 13;
+    plain.chunks = test::SampleChunks({2});
+    b.AddItem(plain);
+    const fs::path file = dir / "Anlagen.dat";
+    b.WriteTo(file);
+    return file;
+}
+
+TEST(ContainerCli, ItemsPrintsEveryGrid) {
+    test::TempDir dir;
+    const fs::path file = WriteFixture(dir);
+    CliResult r = Cli(dir, "items " + Q(file));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "12\t4\t3\thaus\xC3\xA4\tHaus\t1\t2\t\tBSH____H\n"
+              "750\t\t\tgfx\t\t\t\t\tBSH____H\n"
+              "13\t4\t3\t\t\t\t\t\t\n");
+    r = Cli(dir, "items " + Q(file) + " --grid shadows");
+    EXPECT_EQ(r.out, "12\tHaus\tschatten\tHaus\n");
+    r = Cli(dir, "items --grid effects " + Q(file));
+    EXPECT_EQ(r.out, "12\tHaus\trauch\tRauch\n");
+    r = Cli(dir, "items " + Q(file) + " --grid colours");
+    const std::vector<std::string> lines = SplitLines(r.out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_THAT(lines[0], StartsWith("16\t1\t40\t"));
+    EXPECT_THAT(lines[2], HasSubstr("\tdritte\tok"));
+}
+
+TEST(ContainerCli, DebugLogBeforeOrAfterTheCommand) {
+    test::TempDir dir;
+    const fs::path file = WriteFixture(dir);
+    for (const std::string& args : {"--debug-log " + Q(dir / "log.txt") + " items " + Q(file),
+                                    "items " + Q(file) + " --debug-log " + Q(dir / "log.txt")}) {
+        ASSERT_EQ(Cli(dir, args).code, 0);
+        const std::string log = test::ReadFile(dir / "log.txt");
+        EXPECT_THAT(log, StartsWith("Allocating memory\r\nColor table size 4\r\n"
+                                    "Creating color table finished\r\n"
+                                    "Creating item table info 4\r\nAnlagengr\xC3\xB6sse: "));
+        EXPECT_THAT(log, HasSubstr("\r\nZoom high :"));
+        EXPECT_THAT(log, HasSubstr("\r\nZoom low  :"));
+    }
+}
+
+TEST(ContainerCli, ShowPrintsTheRecordAsJson) {
+    test::TempDir dir;
+    const fs::path file = WriteFixture(dir);
+    CliResult r = Cli(dir, "show " + Q(file) + " 12");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["ENTRY"]["ID"], 12);
+    EXPECT_EQ(j["HEAD"]["Byte1"], 4);
+    EXPECT_EQ(j["HEAD"]["Integer2"], 107);
+    EXPECT_EQ(j["VERSION2"]["Integer3"], 8);
+    EXPECT_EQ(j["PROD3"]["Word12"], 212);
+    EXPECT_EQ(j["WARE"]["texts"][1], "UNUSED");
+    EXPECT_EQ(j["ENTRANCE"]["points"][1]["y"], 0.1667);
+    EXPECT_EQ(j["ENTRANCE"]["points"][0]["grid x"], 6);
+    EXPECT_EQ(j["CONPO2"]["entries"][1]["orientation"], 3);
+    EXPECT_EQ(j["WALKMASK"]["cells"][1][30], 1);
+    EXPECT_EQ(j["COLORS"]["values"], nlohmann::json({1, 2, -1, -1, -1, 0}));
+    EXPECT_EQ(j["HAEUSER"]["normal"]["GFXDATA"]["name"], "haus\xC3\xA4");
+    EXPECT_EQ(j["HAEUSER"]["normal"]["TEXTURES"][0]["blocks"][0]["encoding"], 3);
+    EXPECT_EQ(j["HAEUSER"]["effects"]["TITLE"]["text"], "Rauch");
+    EXPECT_EQ(j["HAEUSER"]["chunkCodes"][0], 24);
+
+    // AutoCheck: item 750 gets 5 blocks unless --no-auto-check keeps the stored 2.
+    r = Cli(dir, "show " + Q(file) + " 750");
+    EXPECT_EQ(nlohmann::json::parse(r.out)["HAEUSER"]["normal"]["TEXTURES"][0]["blockCount"], 5);
+    r = Cli(dir, "show --no-auto-check " + Q(file) + " 750");
+    EXPECT_EQ(nlohmann::json::parse(r.out)["HAEUSER"]["normal"]["TEXTURES"][0]["blockCount"], 2);
+
+    r = Cli(dir, "show " + Q(file) + " 99");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_THAT(r.err, HasSubstr("There is no item 99"));
+}
+
+TEST(ContainerCli, PalettesWritesEveryTable) {
+    test::TempDir dir;
+    test::ContainerBuilder b;
+    b.AddTable(test::RampTable(5));
+    test::ItemSpec item;
+    item.id = 1;
+    b.AddItem(item);
+    b.WriteTo(dir / "one.dat");
+    CliResult r = Cli(dir, "palettes " + Q(dir / "one.dat") + " --out " + Q(dir / "pal"));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "Saving:   " + (dir / "pal" / "5.pal").string() + "\ndone\n");
+    const std::string pal = test::ReadFile(dir / "pal" / "5.pal");
+    EXPECT_THAT(pal, StartsWith("JASC-PAL\r\n0100\r\n256\r\n0 0 0\r\n"));
+    EXPECT_THAT(pal, HasSubstr("\r\n255 0 255\r\n"));
+
+    // The container itself is never written.
+    b.WriteTo(dir / "pal" / "5.pal");
+    const std::string before = test::ReadFile(dir / "pal" / "5.pal");
+    r = Cli(dir, "palettes " + Q(dir / "pal" / "5.pal") + " --out " + Q(dir / "pal"));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_THAT(r.err, HasSubstr("Refusing to write"));
+    EXPECT_EQ(test::ReadFile(dir / "pal" / "5.pal"), before);
+}
+
+TEST(ContainerCli, ErrorsAndUsage) {
+    test::TempDir dir;
+    test::ContainerBuilder b;
+    test::ItemSpec good;
+    good.id = 1;
+    b.AddItem(good);
+    test::ItemSpec bad;
+    bad.id = 2;
+    bad.chunks = {test::Chunk("FIREPOS", std::string(22 * 12, '\0'))};
+    b.AddItem(bad);
+    b.WriteTo(dir / "bad.dat");
+    CliResult r = Cli(dir, "items " + Q(dir / "bad.dat"));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "1\t\t\t\t\t\t\t\t\n2\t\t\t\t\t\t\t\t\n");  // the rows built so far
+    EXPECT_THAT(r.err, HasSubstr("Item 2 (ENTRY at position"));
+    EXPECT_THAT(r.err, HasSubstr("22 points in a table of 21"));
+
+    test::WriteFile(dir / "text.txt", "just some text\n");
+    r = Cli(dir, "items " + Q(dir / "text.txt"));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_THAT(r.err, HasSubstr("Not a container"));
+
+    EXPECT_EQ(Cli(dir, "items " + Q(dir / "missing.dat")).code, 2);
+    EXPECT_EQ(Cli(dir, "items " + Q(dir / "bad.dat") + " --grid nothing").code, 2);
+    EXPECT_EQ(Cli(dir, "show " + Q(dir / "bad.dat")).code, 2);
+    for (const char* cmd : {"items", "show", "palettes"}) {
+        r = Cli(dir, std::string(cmd) + " --help");
+        EXPECT_EQ(r.code, 0);
+        EXPECT_THAT(r.out, HasSubstr("--no-auto-check"));
+    }
+}
+
+}  // namespace
+}  // namespace gw
