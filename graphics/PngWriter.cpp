@@ -15,8 +15,8 @@ namespace gw {
 
 TPngOptions TPngOptions::Export() {
     TPngOptions o;
-    o.compressionLevel = 1;
-    o.strategy = Z_RLE;
+    o.compressionLevel = 2;
+    o.strategy = Z_DEFAULT_STRATEGY;
     o.filters = PNG_FILTER_NONE;
     o.bufferSize = 1 << 16;
     return o;

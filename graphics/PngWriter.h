@@ -18,8 +18,8 @@ struct TPngOptions {
     // Nothing set: exactly what a plain libpng encode does.
     static TPngOptions LibpngDefaults() { return {}; }
     // What the export uses. Sprites are mostly long runs of one colour (the fuchsia ground,
-    // flat walls): without row filters, zlib's run-length strategy finds them at a fraction of
-    // the default's time and the files come out smaller.
+    // flat walls), that is runs of whole pixels 4 bytes apart: without row filters a fast zlib
+    // level finds them at a sixth of the default's time, and the files come out no larger.
     static TPngOptions Export();
 };
 

@@ -357,6 +357,54 @@ TEST(Export, PreviewsShowTheGroupAndNoLeftovers) {
     EXPECT_TRUE(f.Written(0).empty());
 }
 
+TEST(Export, SpriteContainerReadsBackTheSameEverywhere) {
+    test::TempDir dir;
+    RecordingHost host;
+    Workspace ws{&host};
+    test::InitTestWorkspace(ws);
+    ASSERT_TRUE(
+        test::OpenContainerBytes(ws, dir / "Anlagen.dat", test::SpriteContainer(6).Build()));
+    for (int zoom = 0; zoom < 3; ++zoom) {
+        ws.activeZoom = zoom;
+        ws.paths.gelaende[static_cast<size_t>(zoom)] = (dir / std::to_string(zoom)).string();
+    }
+    ws.paths.DeriveGraphicsPaths();
+    std::vector<fs::path> files;
+    for (int zoom = 0; zoom < 3; ++zoom) {
+        ws.activeZoom = zoom;
+        const fs::path out = dir / std::to_string(zoom);
+        fs::create_directories(out);
+        ASSERT_TRUE(ExportBitmaps(ws, true, true, true));
+        // The files of the normal blocks hold what the item view shows.
+        for (const auto& item : ws.itemList) {
+            ws.currentItem = item.get();
+            ASSERT_TRUE(SelectItemColourTable(ws, *item, kNormalGroup));
+            const auto images = RenderGroupImages(ws, *item, kRenderNormal);
+            for (size_t i = 0; i < images.size(); ++i) {
+                const std::string name =
+                    BlockFileName(std::to_string(item->entry.id), static_cast<int>(i));
+                const auto back = test::ReadPngLibpng(test::ReadFile(out / name));
+                ASSERT_TRUE(back) << name;
+                EXPECT_TRUE(back->pixels == images[i].pixels) << name;
+            }
+        }
+        for (const auto& e : fs::recursive_directory_iterator(out))
+            if (e.is_regular_file())
+                files.push_back(e.path());
+    }
+    ASSERT_GT(files.size(), 100u);
+    const std::string python = test::PythonWithPillow();
+    if (python.empty())
+        GTEST_SKIP() << "no Python with Pillow";
+    ASSERT_TRUE(test::ReadWithPillow(python, files, dir.path()));
+    for (const auto& file : files) {
+        const auto seen = test::PillowResult(file);
+        const auto back = test::ReadPngLibpng(test::ReadFile(file));
+        EXPECT_EQ(seen.mode, "RGBA") << file;
+        EXPECT_TRUE(back && seen.image.pixels == back->pixels) << file;
+    }
+}
+
 TEST(Export, SafeFileNameParts) {
     const std::pair<const char*, const char*> cases[] = {
         {"Smoke", "Smoke"},

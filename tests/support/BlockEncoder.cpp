@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "tests/support/ContainerBuilder.h"
+
 namespace gw::test {
 
 TBlockPicture::TBlockPicture(int w, int h)
@@ -99,20 +101,21 @@ TBlockPicture SpritePicture(int w, int h, uint32_t seed, bool withAlpha) {
             if (edge) {
                 v = 2;  // dark outline
             } else if (y < topCy + dh * rel) {
-                // Roof: tiled stripes with some grain.
-                v = roofBase + ((x + 2 * y) / 3) % 3;
-                if (rnd() % 8 == 0)
-                    v += 1;
+                // Roof: rows of tiles with grain.
+                v = roofBase + ((x + 2 * y) / 3) % 3 + ((y / 4) % 2) * 4;
+                if (rnd() % 4 == 0)
+                    v += static_cast<int>(rnd() % 3);
             } else if (x < cx) {
-                // Lit wall with a row of windows.
+                // Lit wall of bricks with a row of windows.
                 const int wy = static_cast<int>(y - (topCy + dh * rel));
                 const bool window = (x / windowW) % 3 == 1 && wy % 12 > 3 && wy % 12 < 9;
-                v = window ? 10 : wallBase;
-                if (!window && rnd() % 16 == 0)
+                const bool mortar = wy % 4 == 0 || (x + (wy / 4) % 2 * 3) % 6 == 0;
+                v = window ? 10 + wy % 2 : mortar ? wallBase + 8 : wallBase;
+                if (!window && rnd() % 6 == 0)
                     v += 1;
             } else {
-                v = wallBase + 4;  // shaded wall, flat
-                if (rnd() % 24 == 0)
+                v = wallBase + 4;  // shaded wall, mostly flat
+                if (rnd() % 10 == 0)
                     v -= 1;
             }
             p.transparent[i] = 0;
@@ -133,6 +136,77 @@ TBlockPicture SpritePicture(int w, int h, uint32_t seed, bool withAlpha) {
                 }
     }
     return p;
+}
+
+ContainerBuilder SpriteContainer(int itemCount, uint32_t seed) {
+    ContainerBuilder b;
+    for (uint16_t id = 1; id <= 4; ++id)
+        b.AddTable(RampTable(id, "sprites " + std::to_string(id)));
+    uint32_t state = seed * 7919u + 1u;
+    auto rnd = [&]() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    auto block = [&](const char* name, int w, int h, TBlockCoding coding, bool alpha,
+                     uint16_t slot) {
+        BlockSpec spec;
+        spec.name = name;
+        spec.width = static_cast<uint16_t>(w);
+        spec.height = static_cast<uint16_t>(h);
+        spec.paletteSlot = slot;
+        TBlockPicture pic = SpritePicture(w, h, rnd(), alpha);
+        if (coding == TBlockCoding::Constant) {
+            // A shadow: the building's outline, one colour.
+            for (auto& a : pic.alpha)
+                a = 128;
+        }
+        spec.pixels = EncodeBlock(pic, coding);
+        return spec;
+    };
+    auto group = [&](int count, auto makeBlock) {
+        GroupSpec g;
+        for (int z = 0; z < 3; ++z) {
+            g.zoom[z].blocks.clear();
+            for (int i = 0; i < count; ++i)
+                g.zoom[z].blocks.push_back(makeBlock(i, z));
+        }
+        return g;
+    };
+    for (int n = 0; n < itemCount; ++n) {
+        ItemSpec item;
+        item.id = 100 + n;
+        item.chunks.push_back(SampleChunk(22));  // COLORS 1, 2
+        const uint16_t slot = static_cast<uint16_t>(n % 2);
+        HouseSpec h;
+        const int baseW = 48 + static_cast<int>(rnd() % 129);
+        h.normal = group(6, [&](int i, int z) {
+            const int w = std::max(4, (baseW + 8 * i) >> z);
+            const int hh = std::max(4, (baseW * 3 / 4 + 6 * i) >> z);
+            const bool two = (n + i) % 4 == 0;
+            return block(two ? "BSH____Z" : "BSH____H", w, hh,
+                         two ? TBlockCoding::TwoByte : TBlockCoding::OneByte, false, slot);
+        });
+        h.normal.gfxName = "house" + std::to_string(n);
+        h.shadow = group(2, [&](int i, int z) {
+            return block("BSH_____A", std::max(4, (baseW + 16 + 4 * i) >> z),
+                         std::max(4, (baseW / 2) >> z), TBlockCoding::Constant, false, slot);
+        });
+        h.shadow->gfxName = "shadow" + std::to_string(n);
+        h.shadow->title = "Schatten";
+        if (n % 2 == 0) {
+            h.effects = group(6, [&](int, int z) {
+                return block("BSH____AZ", std::max(4, 40 >> z), std::max(4, 56 >> z),
+                             TBlockCoding::TwoByteAlpha, true, slot);
+            });
+            h.effects->gfxName = "smoke" + std::to_string(n);
+            h.effects->title = "Rauch";
+        }
+        item.house = std::move(h);
+        b.AddItem(std::move(item));
+    }
+    return b;
 }
 
 }  // namespace gw::test

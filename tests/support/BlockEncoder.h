@@ -9,6 +9,8 @@
 
 namespace gw::test {
 
+class ContainerBuilder;
+
 // A block picture, row after row.
 struct TBlockPicture {
     int width = 0;
@@ -31,5 +33,11 @@ std::string EncodeBlock(const TBlockPicture& picture, TBlockCoding coding);
 // A sprite-like picture: a building on a transparent ground with flat walls, shading, a
 // textured roof and a few single-pixel details; the same seed gives the same picture.
 TBlockPicture SpritePicture(int width, int height, uint32_t seed, bool withAlpha = false);
+
+// A container of itemCount items whose blocks hold real sprite data: per item a normal group
+// of 6 buildings (one-byte and two-byte codings, 48 to 176 pixels wide at zoom 0), a shadow
+// group of 2 constant-colour blocks and, for every second item, an effects group of 6 smoke
+// frames with alpha. Zoom levels 1 and 2 halve the sizes. Colour tables 1 .. 4.
+ContainerBuilder SpriteContainer(int itemCount, uint32_t seed = 1);
 
 }  // namespace gw::test
