@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <exception>
 #include <new>
+#include <vector>
 
 #include "core/Errors.h"
 
@@ -15,7 +16,42 @@ void ShowMessageBox(QWidget* parent, const QString& text) {
     box.exec();
 }
 
+namespace {
+// GUI thread only.
+int actionDepth = 0;
+std::vector<std::function<void()>> idleTasks;
+
+// Counts the running actions; the last one to end runs the postponed tasks.
+class ActionScope {
+  public:
+    ActionScope() { ++actionDepth; }
+    ~ActionScope() {
+        if (--actionDepth > 0)
+            return;
+        std::vector<std::function<void()>> tasks;
+        tasks.swap(idleTasks);
+        for (auto& task : tasks) {
+            try {
+                task();
+            } catch (...) {
+                // A task runs outside any action; there is no one left to report to.
+            }
+        }
+    }
+    ActionScope(const ActionScope&) = delete;
+    ActionScope& operator=(const ActionScope&) = delete;
+};
+}  // namespace
+
+void RunWhenIdle(std::function<void()> task) {
+    if (actionDepth == 0)
+        task();
+    else
+        idleTasks.push_back(std::move(task));
+}
+
 bool RunAction(QWidget* parent, const std::function<void()>& action) {
+    ActionScope scope;
     try {
         action();
         return true;

@@ -18,6 +18,11 @@ void ShowMessageBox(QWidget* parent, const QString& text);
 // message box over parent. Returns false when the action ended with an error.
 bool RunAction(QWidget* parent, const std::function<void()>& action);
 
+// Runs the task now, or, while an action is running (a long action lets events through),
+// when the outermost action has ended; so closing the window in the middle of an action
+// does not pull the data from under it.
+void RunWhenIdle(std::function<void()> task);
+
 // Connects a signal to a handler that runs inside the boundary. For signals with arguments
 // write the lambda yourself and call RunAction in it.
 template <class Sender, class Signal, class Handler>

@@ -309,7 +309,10 @@ void TForm1::FormShow() {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
-    FormClose();
+    RunWhenIdle([form = QPointer<TForm1>(this)] {
+        if (form)
+            form->FormClose();
+    });
     emit Closed();
 }
 

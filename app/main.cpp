@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    QApplication::setApplicationName("Gildwerk");
     gw::GuiHost host;
     gw::Workspace ws(&host);
     gw::TWindows windows = gw::CreateWindows(ws, host, gw::ExecutableDir());

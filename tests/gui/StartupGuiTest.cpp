@@ -10,6 +10,7 @@
 
 #include "app/MainForm.h"
 
+#include "app/ActionBoundary.h"
 #include "app/CreatePage.h"
 #include "app/EffectsPage.h"
 #include "app/GridView.h"
@@ -318,6 +319,18 @@ TEST(GuiStartup, ClosingTheMainWindowReleasesTheListsAndEndsTheRun) {
     EXPECT_TRUE(run.ws.texts.WareList.empty());
     EXPECT_TRUE(run.ws.BshList.empty());
     EXPECT_TRUE(run.ws.itemList.empty());
+}
+
+TEST(GuiStartup, ClosingDuringAnActionReleasesTheListsWhenItEnds) {
+    test::ProgramFolder pf;
+    StartedProgram run(pf);
+    run.w.form1->show();
+    RunAction(nullptr, [&] {
+        // A long action lets the close event through while it still uses the lists.
+        run.w.form1->close();
+        EXPECT_FALSE(run.ws.texts.MainStrings.empty());
+    });
+    EXPECT_TRUE(run.ws.texts.MainStrings.empty());
 }
 
 }  // namespace
