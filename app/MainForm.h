@@ -3,6 +3,11 @@
 // (PfadPanel) and the item table (AnlagenGrid); below it MainProgressBar. Each page of the
 // page control (PageControl1) is a class of its own; its controls are members named as in the
 // rest of the program and are also found by objectName.
+//
+// Behaviour goes into the page that owns the control: its constructor connects the control's
+// signal to a handler method named after control and event (SavePalettesClick, ...), through
+// ConnectAction or RunAction so that an error ends only that action. Pages reach the workspace
+// and the other windows through `form` (form.ws, form.HexForm(), form.InputForm()).
 #include <QMainWindow>
 #include <QPointer>
 #include <string>
