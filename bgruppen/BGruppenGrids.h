@@ -2,6 +2,15 @@
 // The 43 grids of the BGruppen.dat page as plain string tables, their filling from the data
 // set, the help texts, and the editing rules. The GUI shows these tables and runs the input
 // dialog; every decision about cells, data and memo lines is taken here.
+//
+// The page's handlers, in core calls (ws.bgruppenGrids and ws.BGruppenMemo are shown after
+// each):
+//   showing the window     FillBGruppenGrids(ws, 1)
+//   a mouse-up on a cell   BGruppenGridClick; if the returned setup is not None, set up the
+//                          input dialog as it says, and on OK call ApplyBGruppenEdit
+//   "... Datei lesen"      LoadBGruppenFile (BGruppenReader.h)
+//   the two save buttons   SaveBGruppenFile(ws, file, button tag) (BGruppenWriter.h)
+//   the reset button       ResetBGruppenData(ws, false), then FillBGruppenGrids(ws, 1)
 #include <array>
 #include <cstdint>
 #include <string>
