@@ -1,9 +1,49 @@
 #include "bgruppen/InputForm.h"
 
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
 #include "app/Controls.h"
 #include "core/Workspace.h"
 
 namespace gw {
+
+namespace {
+
+// Climate bits of the check boxes of one group box, in box order.
+constexpr std::array<int, 6> kClimateBits{kPolar, kNord, kTundra, kSteppe, kPraerie, kDschungel};
+constexpr std::array<const char*, 6> kClimateCaptions{"Polar",  "Nord",   "Tundra",
+                                                      "Steppe", "Prärie", "Dschungel"};
+
+QLabel* Label(QWidget* parent, const char* name, const QString& text, QRect geometry,
+              Qt::Alignment alignment) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    return label;
+}
+
+QLineEdit* Edit(QWidget* parent, const char* name, QRect geometry) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setGeometry(geometry);
+    return edit;
+}
+
+QString Number(int32_t value) {
+    return QString::number(value);
+}
+
+}  // namespace
 
 TInputForm::TInputForm(Workspace& workspace, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), ws(workspace) {
@@ -11,10 +51,165 @@ TInputForm::TInputForm(Workspace& workspace, QWidget* parent)
     setWindowTitle("Neuen Wert eingeben");
     setModal(true);
     setFixedSize(278, 225);
+
+    // The right-aligned labels end where the edits begin; they reach further left than their
+    // nominal 170 pixels so that a larger system font still fits.
+    WertLabel1 = Label(this, "WertLabel1", "Neuer Wert:", {2, 10, 180, 19}, Qt::AlignRight);
+    WertEdit1 = Edit(this, "WertEdit1", {189, 8, 71, 23});
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName("ListBox1");
+    ListBox1->setGeometry(64, 32, 152, 152);
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    WertLabel1a = Label(this, "WertLabel1a", "-1=keineBoni", {62, 40, 175, 19}, Qt::AlignHCenter);
+
+    auto group = [this](const char* name, QRect geometry, int firstBox) {
+        auto* box = new QGroupBox(this);
+        box->setObjectName(name);
+        box->setGeometry(geometry);
+        for (int i = 0; i < 6; ++i) {
+            auto* check = new QCheckBox(kClimateCaptions[static_cast<size_t>(i)], box);
+            check->setObjectName(QString("CheckBox%1").arg(firstBox + i + 1));
+            SetTag(check, kClimateBits[static_cast<size_t>(i)]);
+            check->setGeometry(8 + (i % 3) * 88, 6 + (i / 3) * 23, 86, 21);
+            CheckBoxes[static_cast<size_t>(firstBox + i)] = check;
+        }
+        return box;
+    };
+    InselGroup1 = group("InselGroup1", {0, 32, 272, 56}, 0);
+    WertLabel2 =
+        Label(this, "WertLabel2", "Zusätzlicher Bonus (0=kein):", {2, 98, 180, 19}, Qt::AlignRight);
+    WertEdit2 = Edit(this, "WertEdit2", {189, 96, 71, 23});
+    InselGroup2 = group("InselGroup2", {4, 128, 272, 56}, 6);
+    WertLabel3 = Label(this, "WertLabel3", "Zusätzlicher Bonus (0=kein):", {2, 162, 180, 19},
+                       Qt::AlignRight);
+    WertEdit3 = Edit(this, "WertEdit3", {189, 160, 71, 23});
+
+    OkBitBtn = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "ok", this);
+    OkBitBtn->setObjectName("OkBitBtn");
+    OkBitBtn->setGeometry(32, 192, 100, 30);
+    OkBitBtn->setDefault(true);
+    OkBitBtn->setAutoDefault(true);
+    CancelBitBtn =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), "Cancel", this);
+    CancelBitBtn->setObjectName("CancelBitBtn");
+    CancelBitBtn->setGeometry(160, 192, 100, 30);
+    CancelBitBtn->setAutoDefault(false);
+
+    connect(OkBitBtn, &QPushButton::clicked, this, &TInputForm::OkBitBtnClick);
+    connect(CancelBitBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ListBox1, &QListWidget::currentRowChanged, this, &TInputForm::ListBox1Click);
+
+    setTabOrder(WertEdit1, ListBox1);
+    setTabOrder(ListBox1, WertEdit2);
+    setTabOrder(WertEdit2, WertEdit3);
+    setTabOrder(WertEdit3, OkBitBtn);
+    setTabOrder(OkBitBtn, CancelBitBtn);
 }
 
 void TInputForm::SetInputCaption() {
     setWindowTitle(ToQ(ws.texts.Main(431)));
+}
+
+void TInputForm::SetInputText(const std::string& text) {
+    WertEdit1->setText(ToQ(text));
+}
+
+void TInputForm::SetupListInput(bool hideList, bool hideEdit, int listKind, int itemIndex) {
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             WertLabel2, WertLabel1a, WertEdit2, WertLabel3, WertEdit3, InselGroup1, InselGroup2})
+        w->hide();
+    WertLabel1->setText(ToQ(ws.texts.Main(433)));
+    WertEdit1->setVisible(!hideEdit);
+    if (hideList) {
+        ListBox1->hide();
+        return;
+    }
+    ListBox1->clear();
+    for (const std::string& item : InputListItems(ws, listKind))
+        ListBox1->addItem(ToQ(item));
+    // An index outside the list selects nothing.
+    ListBox1->setCurrentRow(itemIndex >= 0 && itemIndex < ListBox1->count() ? itemIndex : -1);
+    if (QListWidgetItem* item = ListBox1->currentItem())
+        ListBox1->scrollToItem(item, QAbstractItemView::PositionAtCenter);
+    ListBox1->show();
+}
+
+void TInputForm::SetupBonusInput(int32_t bonus1, int32_t bonus2, int mask1, int mask2) {
+    WertLabel1->setText(ToQ(ws.texts.Main(434)));
+    WertLabel2->setText(ToQ(ws.texts.Main(435)));
+    WertEdit1->setText(Number(bonus1));
+    WertEdit2->setText(Number(bonus2));
+    SetClimateMask(0, mask1);
+    SetClimateMask(6, mask2);
+    for (QWidget* w : std::initializer_list<QWidget*>{ListBox1, WertLabel3, WertEdit3, WertLabel1a})
+        w->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{WertLabel2, WertEdit1, WertEdit2, InselGroup1,
+                                                      InselGroup2})
+        w->show();
+}
+
+void TInputForm::SetupTripleInput(int32_t first, int32_t second, int32_t third) {
+    WertLabel1->setText(ToQ(ws.texts.Main(436)));
+    WertLabel1a->setText(ToQ(ws.texts.Main(437)));
+    WertLabel2->setText(ToQ(ws.texts.Main(438)));
+    WertLabel3->setText(ToQ(ws.texts.Main(439)));
+    for (QWidget* w : std::initializer_list<QWidget*>{WertEdit1, WertEdit2, WertEdit3, WertLabel1a,
+                                                      WertLabel2, WertLabel3})
+        w->show();
+    for (QWidget* w : std::initializer_list<QWidget*>{ListBox1, InselGroup1, InselGroup2})
+        w->hide();
+    WertEdit1->setText(Number(first));
+    WertEdit2->setText(Number(second));
+    WertEdit3->setText(Number(third));
+}
+
+bool TInputForm::Execute() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    // The value is typed at once; a list alone takes the keys.
+    QWidget* first = WertEdit1->isVisibleTo(this) ? static_cast<QWidget*>(WertEdit1) : ListBox1;
+    first->setFocus();
+    if (first == WertEdit1)
+        WertEdit1->selectAll();
+    return exec() == QDialog::Accepted;
+}
+
+void TInputForm::OkBitBtnClick() {
+    result.Value1Text = ToUtf8(WertEdit1->text());
+    result.Value2Text = ToUtf8(WertEdit2->text());
+    result.Value3Text = ToUtf8(WertEdit3->text());
+    result.ClimateMask1 = ClimateMask(0);
+    result.ClimateMask2 = ClimateMask(6);
+    const QListWidgetItem* item = ListBox1->currentItem();
+    result.SelectedIndex = item && item->isSelected() ? ListBox1->row(item) : -1;
+    accept();
+}
+
+void TInputForm::ListBox1Click(int row) {
+    result.SelectedIndex = row;
+}
+
+int TInputForm::ClimateMask(int firstBox) const {
+    int mask = 0;
+    for (int i = 0; i < 6; ++i) {
+        const QCheckBox* box = CheckBoxes[static_cast<size_t>(firstBox + i)];
+        if (box->isChecked())
+            mask |= Tag(box);
+    }
+    return mask;
+}
+
+void TInputForm::SetClimateMask(int firstBox, int mask) {
+    for (int i = 0; i < 6; ++i) {
+        QCheckBox* box = CheckBoxes[static_cast<size_t>(firstBox + i)];
+        box->setChecked((mask & Tag(box)) != 0);
+    }
+}
+
+void TInputForm::closeEvent(QCloseEvent* event) {
+    // FormClose: the one instance is hidden, never destroyed, and answers as Cancel.
+    event->accept();
+    reject();
 }
 
 }  // namespace gw
