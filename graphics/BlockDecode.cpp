@@ -219,6 +219,8 @@ int64_t Decode(const uint8_t* data, int64_t length, int64_t pos, const TDecodeRe
 
 int64_t DecodeBlockData(std::span<const uint8_t> bytes, int64_t pos, const TDecodeRequest& rq,
                         TBlockPixels& px, IHost& host) {
+    // A refused block leaves no picture behind, not even the previous block's.
+    px.Reset(0, 0, 0);
     if (rq.width < 0 || rq.width > 65535 || rq.height < 0 || rq.height > 65535)
         throw RangeError(fmt::format("Range check error: block size {} x {}", rq.width, rq.height));
     if (rq.transparentIndex < 0 || rq.transparentIndex > 255)

@@ -209,6 +209,11 @@ TEST(DecodeBlock, StartsTransparentWhateverTheLastBlockLeft) {
     EXPECT_EQ(Rows(px), (std::vector<std::string>{". 9 . .", ". . . ."}));
     DecodeBlockData(Bytes(full), 0, {4, 2, 9, 0, 0, 0}, px, host);
     EXPECT_EQ(Rows(px), (std::vector<std::string>{". . . .", ". . . ."}));
+    // A refused block leaves nothing either.
+    DecodeBlockData(Bytes(full), 0, {4, 2, 1, 0, 0, 0}, px, host);
+    EXPECT_THROW(DecodeBlockData(Bytes(full), 0, {65535, 65535, 1, 0, 0, 0}, px, host), RangeError);
+    EXPECT_EQ(px.width, 0);
+    EXPECT_EQ(px.storedRows, 0);
 }
 
 TEST(DecodeBlock, DataStartsAtThePosition) {
