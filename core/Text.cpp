@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <random>
 
 #include "core/Errors.h"
 
@@ -130,11 +130,14 @@ const std::string& ListLine(const TextList& list, int n, std::string_view listNa
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
     namespace fs = std::filesystem;
     const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    std::random_device rd;
+    // A name unique to this process and call; O_EXCL guards against anything else there.
+    static std::atomic<unsigned> counter{0};
     std::string tmpLeaf = ".";
     tmpLeaf += path.filename().string();
     tmpLeaf += ".tmp";
-    tmpLeaf += std::to_string(rd() % 1000000);
+    tmpLeaf += std::to_string(::getpid());
+    tmpLeaf += '-';
+    tmpLeaf += std::to_string(counter.fetch_add(1, std::memory_order_relaxed));
     const fs::path tmp = dir / tmpLeaf;
     const std::string tmpName = tmp.string();
     const int fd = ::open(tmpName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
