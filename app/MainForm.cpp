@@ -1,17 +1,24 @@
 #include "app/MainForm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <exception>
 #include <filesystem>
 #include <stdexcept>
 
@@ -25,6 +32,7 @@
 #include "app/ViewPage.h"
 #include "bgruppen/BGruppenPage.h"
 #include "bgruppen/InputForm.h"
+#include "core/Container.h"
 #include "core/Primitives.h"
 #include "core/Settings.h"
 #include "core/Text.h"
@@ -125,6 +133,73 @@ void SetTitleRow(TStringGrid& grid, const TTextLists& t, int cols, int firstLine
         grid.Cell(c, 0) = t.Main(firstLine + c);
 }
 
+// The core's host during an open: everything goes to the program's host, and between items
+// the item grid takes over the rows built so far a few times a second, so they appear while
+// the scan runs.
+class OpenHost : public IHost {
+  public:
+    OpenHost(IHost& inner, TStringGridModel& rows) : inner_(inner), rows_(rows) { timer_.start(); }
+    void AddDebugLine(std::string_view line) override { inner_.AddDebugLine(line); }
+    void ShowMessage(std::string_view text) override { inner_.ShowMessage(text); }
+    void SetProgress(ProgressBar bar, int position, int max) override {
+        inner_.SetProgress(bar, position, max);
+    }
+    void ProcessEvents() override {
+        if (timer_.elapsed() >= 250) {
+            rows_.Refresh();
+            timer_.restart();
+        }
+        inner_.ProcessEvents();
+    }
+
+  private:
+    IHost& inner_;
+    TStringGridModel& rows_;
+    QElapsedTimer timer_;
+};
+
+// While an open lets the event loop run, the windows repaint, scroll and switch pages, but
+// their clicks and keys are dropped: no handler may start on the half-built tables or load
+// another file into the image the scan reads. Dialogs (message boxes) stay usable.
+class OpenInputGuard : public QObject {
+  public:
+    OpenInputGuard(QWidget* form1, QWidget* form2) : form1_(form1), form2_(form2) {
+        qApp->installEventFilter(this);
+    }
+    ~OpenInputGuard() override { qApp->removeEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        bool mouse = false;
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+                mouse = true;
+                break;
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::Shortcut:
+            case QEvent::ContextMenu:
+            case QEvent::Drop:
+                break;
+            default:
+                return false;
+        }
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget)
+            return false;
+        if (mouse && (qobject_cast<QScrollBar*>(widget) || qobject_cast<QTabBar*>(widget)))
+            return false;
+        QWidget* window = widget->window();
+        return window == form1_ || (form2_ && window == form2_);
+    }
+
+  private:
+    QWidget* form1_;
+    QPointer<QWidget> form2_;
+};
+
 }  // namespace
 
 TForm1::TForm1(Workspace& workspace, GuiHost& guiHost, std::string programDir, QWidget* parent)
@@ -137,6 +212,13 @@ TForm1::TForm1(Workspace& workspace, GuiHost& guiHost, std::string programDir, Q
     OpenButton = new QPushButton(central);
     OpenButton->setObjectName("OpenButton");
     OpenButton->setShortcut(QKeySequence::Open);
+    connect(OpenButton, &QPushButton::clicked, this, [this] { OpenButtonClick(); });
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName("OpenDialog1");
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setNameFilters(
+        {"Anlagen.dat (Anlagen.dat)", "Anlagen.addon (Anlagen.addon)", "Alle Dateien (*)"});
     PfadPanel = new TPanel("PfadPanel", central, 400);
     PfadPanel->SetAlignment(Qt::AlignLeft);
     PfadPanel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -162,6 +244,8 @@ TForm1::TForm1(Workspace& workspace, GuiHost& guiHost, std::string programDir, Q
         PageControl1->addTab(page, page->objectName());
     SetTag(ShadowSheet->ShadowsGrid, 3);
     SetTag(EffectsSheet->EffectsGrid, 6);
+    ConnectConpoColorPanels(ViewSheet->ConpoColorPanel, ViewSheet->EntranceColorPanel);
+    ViewSheet->ConnectItemGrids({AnlagenGrid, ShadowSheet->ShadowsGrid, EffectsSheet->EffectsGrid});
     PageControl1->setCurrentWidget(ViewSheet);
 
     MainSplitter = new QSplitter(Qt::Vertical, central);
@@ -246,6 +330,78 @@ void TForm1::RefreshGrids() {
     ShadowSheet->ShadowsGridModel->Refresh();
     EffectsSheet->EffectsGridModel->Refresh();
     PaletteSheet->ColourGridModel->Refresh();
+}
+
+void TForm1::OpenButtonClick() {
+    if (opening_)
+        return;
+    // The dialog starts in the container's folder with its name chosen.
+    const QString current = PfadPanel->Caption();
+    const QFileInfo info(current);
+    if (!current.isEmpty() && info.isDir()) {
+        OpenDialog1->setDirectory(info.absoluteFilePath());
+    } else if (!current.isEmpty() && info.absoluteDir().exists()) {
+        OpenDialog1->setDirectory(info.absolutePath());
+        OpenDialog1->selectFile(info.fileName());
+    }
+    OpenDialog1->setWindowTitle(OpenButton->text().remove('&'));
+    if (OpenDialog1->exec() != QDialog::Accepted)
+        return;
+    const QStringList files = OpenDialog1->selectedFiles();
+    if (!files.isEmpty())
+        OpenContainerFile(files.first());
+}
+
+bool TForm1::OpenContainerFile(const QString& fileName) {
+    if (opening_ || fileName.isEmpty())
+        return false;
+    opening_ = true;
+    PfadPanel->SetCaption(fileName);
+    PfadPanel->setToolTip(fileName);
+    const TOpenOptions options{CreateSheet->AutoCheck->isChecked(), true};
+
+    // Runs around the open, also when it ends with an error: the grids and the palette page
+    // show what the open built before the error's message box appears.
+    struct OpenScope {
+        TForm1& f;
+        IHost* programHost = &f.ws.Host();
+        OpenHost openHost{*programHost, *f.AnlagenGridModel};
+        OpenInputGuard guard{&f, f.HexForm()};
+        int exceptions = std::uncaught_exceptions();
+
+        explicit OpenScope(TForm1& form) : f(form) {
+            f.ws.SetHost(&openHost);
+            f.OpenButton->setEnabled(false);
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+        }
+        ~OpenScope() {
+            QApplication::restoreOverrideCursor();
+            f.OpenButton->setEnabled(true);
+            f.ws.SetHost(programHost);
+            if (std::uncaught_exceptions() > exceptions) {
+                // The open ended at bad data: the rows built so far stay, and the user works
+                // on with them instead of being locked out until another open succeeds.
+                f.ws.containerBusy = false;
+                f.ws.currentItem = nullptr;
+            } else if (f.MainProgressBar->maximum() > 0) {
+                // The scan steps once per item; a finished open shows a full bar.
+                f.MainProgressBar->setValue(f.MainProgressBar->maximum());
+            }
+            f.RefreshGrids();
+            for (TGridView* grid : {f.AnlagenGrid, f.ShadowSheet->ShadowsGrid,
+                                    f.EffectsSheet->EffectsGrid, f.PaletteSheet->ColourGrid})
+                grid->clearSelection();
+            f.PaletteSheet->UpdatePalettePage();
+        }
+        OpenScope(const OpenScope&) = delete;
+        OpenScope& operator=(const OpenScope&) = delete;
+    };
+    const bool ok = RunAction(this, [&] {
+        OpenScope scope(*this);
+        OpenContainer(ws, PathFromUtf8(ToUtf8(fileName)), options);
+    });
+    opening_ = false;
+    return ok;
 }
 
 void TForm1::SetCaptions() {

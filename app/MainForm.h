@@ -17,6 +17,7 @@
 #include "core/Startup.h"
 #include "hexview/HexDisplayForm.h"
 
+class QFileDialog;
 class QProgressBar;
 class QPushButton;
 class QSplitter;
@@ -61,6 +62,16 @@ class TForm1 : public QMainWindow {
     // Takes over what the core wrote into the four grids.
     void RefreshGrids();
 
+    // OpenButtonClick: asks for the container with OpenDialog1 and opens it; cancelling
+    // changes nothing.
+    void OpenButtonClick();
+    // The open command for a chosen file: PfadPanel, the open itself (OpenContainer with the
+    // AutoCheck box's state) inside the action boundary, and the grids and the palette page
+    // showing what it built, also when it ended with an error. While it runs, the window
+    // repaints but takes no clicks or keys. Returns whether the open ended without an error.
+    bool OpenContainerFile(const QString& fileName);
+    bool Opening() const { return opening_; }
+
     const std::string& ProgramDir() const { return programDir_; }
     // Where the directory dialog of the path panels starts.
     QString SelectDirectoryStart() const { return ToQ(programDir_); }
@@ -69,6 +80,7 @@ class TForm1 : public QMainWindow {
     GuiHost& host;
 
     QPushButton* OpenButton;
+    QFileDialog* OpenDialog1;
     TPanel* PfadPanel;
     TStringGridModel* AnlagenGridModel;  // over ws.AnlagenGrid
     TGridView* AnlagenGrid;              // tag 0
@@ -103,6 +115,7 @@ class TForm1 : public QMainWindow {
     QPointer<TForm2> hexForm_;
     QPointer<TInputForm> inputForm_;
     bool terminated_ = false;
+    bool opening_ = false;
     int exitCode_ = 0;
 };
 

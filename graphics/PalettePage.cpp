@@ -1,127 +1,41 @@
 #include "graphics/PalettePage.h"
 
+#include <QColorDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHelpEvent>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QToolTip>
 #include <QVBoxLayout>
 
+#include "app/ActionBoundary.h"
 #include "app/GridView.h"
 #include "app/MainForm.h"
 #include "core/Workspace.h"
+#include "graphics/ColourTables.h"
 
 namespace gw {
 
-// --- TColourPalette ---------------------------------------------------------------------
+namespace {
 
-TColourPalette::TColourPalette(const QString& name, QWidget* parent) : QWidget(parent) {
-    setObjectName(name);
-    setFixedSize(sizeHint());
-    setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
-    colours_.fill(palette().color(QPalette::Button));
+QColor ToQColor(TColourValue c) {
+    return QColor(ColourRed(c), ColourGreen(c), ColourBlue(c));
 }
 
-void TColourPalette::SetColours(const std::array<QColor, kCells>& colours) {
-    colours_ = colours;
-    update();
-}
-
-void TColourPalette::SetSelectedIndex(int index) {
-    if (index < 0 || index >= kCells || index == selected_)
-        return;
-    selected_ = index;
-    update();
-    emit SelColorChange(index, colours_[static_cast<size_t>(index)]);
-}
-
-int TColourPalette::CellAt(QPoint pos) const {
-    if (pos.x() < 0 || pos.y() < 0)
-        return -1;
-    const int col = pos.x() / kCellSize;
-    const int row = pos.y() / kCellSize;
-    return col < 16 && row < 16 ? row * 16 + col : -1;
-}
-
-void TColourPalette::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setPen(Qt::black);
-    for (int i = 0; i < kCells; ++i) {
-        const QRect cell((i % 16) * kCellSize, (i / 16) * kCellSize, kCellSize, kCellSize);
-        p.fillRect(cell, colours_[static_cast<size_t>(i)]);
-        p.drawRect(cell);
+QString JoinLines(const TextList& lines) {
+    QString text;
+    for (const std::string& line : lines) {
+        if (!text.isEmpty())
+            text += '\n';
+        text += ToQ(line);
     }
-    if (selected_ >= 0) {
-        const QRect cell((selected_ % 16) * kCellSize, (selected_ / 16) * kCellSize, kCellSize,
-                         kCellSize);
-        p.setPen(QPen(hasFocus() ? palette().color(QPalette::Highlight) : Qt::white, 2));
-        p.drawRect(cell.adjusted(1, 1, -1, -1));
-    }
+    return text;
 }
 
-void TColourPalette::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        SetSelectedIndex(CellAt(event->position().toPoint()));
-}
-
-void TColourPalette::mouseMoveEvent(QMouseEvent* event) {
-    const int i = CellAt(event->position().toPoint());
-    if (i >= 0)
-        emit CursorColour(i, colours_[static_cast<size_t>(i)]);
-}
-
-void TColourPalette::keyPressEvent(QKeyEvent* event) {
-    const int cur = std::max(selected_, 0);
-    switch (event->key()) {
-        case Qt::Key_Left:
-            SetSelectedIndex(cur - 1);
-            break;
-        case Qt::Key_Right:
-            SetSelectedIndex(selected_ < 0 ? 0 : cur + 1);
-            break;
-        case Qt::Key_Up:
-            SetSelectedIndex(cur - 16);
-            break;
-        case Qt::Key_Down:
-            SetSelectedIndex(selected_ < 0 ? 0 : cur + 16);
-            break;
-        default:
-            QWidget::keyPressEvent(event);
-            return;
-    }
-}
-
-bool TColourPalette::event(QEvent* event) {
-    if (event->type() == QEvent::ToolTip) {
-        auto* help = static_cast<QHelpEvent*>(event);
-        const int i = CellAt(help->pos());
-        if (i < 0) {
-            QToolTip::hideText();
-        } else {
-            const QColor c = colours_[static_cast<size_t>(i)];
-            QToolTip::showText(help->globalPos(),
-                               QString("RGB(%1, %2, %3)\nHex: #%4")
-                                   .arg(c.red())
-                                   .arg(c.green())
-                                   .arg(c.blue())
-                                   .arg(c.name().mid(1).toUpper()),
-                               this);
-        }
-        return true;
-    }
-    return QWidget::event(event);
-}
-
-// --- PalettePage ------------------------------------------------------------------------
+}  // namespace
 
 PalettePage::PalettePage(TForm1& owner) : QWidget(nullptr), form(owner) {
     setObjectName("PaletteSheet");
@@ -134,8 +48,8 @@ PalettePage::PalettePage(TForm1& owner) : QWidget(nullptr), form(owner) {
     mbColorPalette1 = new TColourPalette("mbColorPalette1", this);
     sc = new TPanel("sc", this, 60);
     uc = new TPanel("uc", this, 60);
-    sc->setFixedSize(120, 40);
-    uc->setFixedSize(120, 40);
+    sc->setFixedSize(150, 40);
+    uc->setFixedSize(150, 40);
     LblSelectedColor = MakeLabel("LblSelectedColor", "", this);
     LblColorUnderCursor = MakeLabel("LblColorUnderCursor", "", this);
 
@@ -162,6 +76,7 @@ PalettePage::PalettePage(TForm1& owner) : QWidget(nullptr), form(owner) {
 
     AnzPalettenLabel = MakeLabel("AnzPalettenLabel", "", this);
     AnzPalettenPanel = new TPanel("AnzPalettenPanel", this, 60);
+    PalIDLabel = MakeLabel("PalIDLabel", "ID der Farbtabelle:", this);
     PalIDPanel = new TPanel("PalIDPanel", this, 60);
     SavePalettes = new QPushButton(this);
     SavePalettes->setObjectName("SavePalettes");
@@ -174,7 +89,7 @@ PalettePage::PalettePage(TForm1& owner) : QWidget(nullptr), form(owner) {
     auto* counts = new QGridLayout;
     counts->addWidget(AnzPalettenLabel, 0, 0);
     counts->addWidget(AnzPalettenPanel, 0, 1);
-    counts->addWidget(new QLabel("ID der Farbtabelle:"), 1, 0);
+    counts->addWidget(PalIDLabel, 1, 0);
     counts->addWidget(PalIDPanel, 1, 1);
     counts->setColumnStretch(2, 1);
 
@@ -200,6 +115,105 @@ PalettePage::PalettePage(TForm1& owner) : QWidget(nullptr), form(owner) {
     layout->addWidget(ColourGrid, 3);
     layout->addLayout(paletteColumn);
     layout->addLayout(sideColumn, 2);
+
+    connect(ColourGrid, &TGridView::MouseUp, this,
+            [this](int, int row, Qt::MouseButton) { ColourGridMouseUp(row); });
+    connect(
+        mbColorPalette1, &TColourPalette::SelColorChange, this,
+        [this](int index, const QColor& colour) { mbColorPalette1SelColorChange(index, colour); });
+    connect(mbColorPalette1, &TColourPalette::CellHovered, this,
+            [this](int, const QColor& colour) { mbColorPalette1MouseMove(colour); });
+    for (QRadioButton* radio : {clFuchsiaRadio, clUserRadio, clBlackRadio})
+        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                TranspRadioClick();
+        });
+    connect(SavePalettes, &QPushButton::clicked, this, [this] { SavePalettesClick(); });
+}
+
+void PalettePage::UpdatePalettePage() {
+    const Workspace& ws = form.ws;
+    const TPalettePage& page = ws.palette;
+    if (const TColourTable* t = CurrentColourTable(ws)) {
+        std::array<QColor, TColourPalette::kCells> colours;
+        for (size_t i = 0; i < colours.size(); ++i)
+            colours[i] = ToQColor(t->colours[i]);
+        // A new table drops the selected cell; the same table keeps it while the user panel
+        // still holds its index.
+        if (ws.currentColourTable != shownTable_ || colours != mbColorPalette1->Colours() ||
+            page.userPanel.empty())
+            mbColorPalette1->SetColours(colours);
+        shownTable_ = ws.currentColourTable;
+    }
+    TranspfPanel->SetCaption(page.fuchsiaPanel);
+    BlackPanel->SetCaption(page.blackPanel);
+    TranspbPanel->SetCaption(page.userPanel);
+    AnzPalettenPanel->SetCaption(page.anzPalettenPanel);
+    PalIDPanel->SetCaption(page.palIdPanel);
+    const QString memo = JoinLines(page.PaletteMemo);
+    if (memo != PaletteMemo->toPlainText())
+        PaletteMemo->setPlainText(memo);
+    QRadioButton* radio = page.transpMode == TTranspMode::Fuchsia ? clFuchsiaRadio
+                          : page.transpMode == TTranspMode::Black ? clBlackRadio
+                                                                  : clUserRadio;
+    if (!radio->isChecked()) {
+        const QSignalBlocker block(radio);
+        radio->setChecked(true);
+    }
+}
+
+void PalettePage::ColourGridMouseUp(int row) {
+    RunAction(this, [&] { ColourGridSelect(form.ws, row); });
+    UpdatePalettePage();
+}
+
+void PalettePage::mbColorPalette1SelColorChange(int index, const QColor& colour) {
+    sc->SetColor(colour);
+    sc->setToolTip(mbColorPalette1->HintText(index));
+    RunAction(this, [&] { SelectPaletteCell(form.ws, index); });
+    TranspbPanel->SetCaption(form.ws.palette.userPanel);
+}
+
+void PalettePage::mbColorPalette1MouseMove(const QColor& colour) {
+    uc->SetColor(colour);
+}
+
+void PalettePage::TranspRadioClick() {
+    form.ws.palette.transpMode = clFuchsiaRadio->isChecked() ? TTranspMode::Fuchsia
+                                 : clBlackRadio->isChecked() ? TTranspMode::Black
+                                                             : TTranspMode::User;
+}
+
+void PalettePage::SavePalettesClick() {
+    RunAction(this, [&] { gw::SavePalettesClick(form.ws); });
+    // Also after an error: the memo shows the files written before it.
+    UpdatePalettePage();
+}
+
+void ConpoColorPanelClick(TPanel* clicked, TPanel* conpoPanel, TPanel* entrancePanel) {
+    if (!clicked)
+        return;
+    QWidget* owner = clicked->window();
+    auto* dialog = owner->findChild<QColorDialog*>("ColorDialog1");
+    if (!dialog) {
+        dialog = new QColorDialog(owner);
+        dialog->setObjectName("ColorDialog1");
+    }
+    dialog->setCurrentColor(clicked->Color());
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    TPanel* target = Tag(clicked) == 0 ? conpoPanel : Tag(clicked) == 1 ? entrancePanel : nullptr;
+    if (target)
+        target->SetColor(dialog->selectedColor());
+}
+
+void ConnectConpoColorPanels(TPanel* conpoPanel, TPanel* entrancePanel) {
+    for (TPanel* panel : {conpoPanel, entrancePanel}) {
+        panel->SetClickable(true);
+        QObject::connect(panel, &TPanel::clicked, panel, [=] {
+            RunAction(panel, [=] { ConpoColorPanelClick(panel, conpoPanel, entrancePanel); });
+        });
+    }
 }
 
 }  // namespace gw

@@ -1,11 +1,12 @@
 #pragma once
-// PaletteSheet: the colour tables of the opened container (ColourGrid, tag-free, 6 columns),
-// the palette control with the selected colour and the colour under the cursor, the choice
-// of the transparent colour, and the palette export.
+// PaletteSheet: the colour tables of the opened container (ColourGrid, 6 columns), the palette
+// control with the selected colour and the colour under the cursor, the choice of the
+// transparent colour, and the palette export. The core keeps the page's state (ws.palette,
+// the current table); UpdatePalettePage shows it.
 #include <QWidget>
-#include <array>
 
 #include "app/Controls.h"
+#include "graphics/PaletteWidget.h"
 
 class QGroupBox;
 class QLabel;
@@ -20,45 +21,21 @@ class TForm1;
 class TGridView;
 class TStringGridModel;
 
-// The 256-cell palette: 16 x 16 cells of 20 pixels. A click or the arrow keys select a cell;
-// moving the mouse reports the cell under it; each cell's tool tip shows its colour.
-class TColourPalette : public QWidget {
-    Q_OBJECT
-  public:
-    explicit TColourPalette(const QString& name, QWidget* parent = nullptr);
-
-    static constexpr int kCells = 256;
-    static constexpr int kCellSize = 20;
-
-    void SetColours(const std::array<QColor, kCells>& colours);
-    const std::array<QColor, kCells>& Colours() const { return colours_; }
-    int SelectedIndex() const { return selected_; }
-    void SetSelectedIndex(int index);
-    // The cell at a widget position, or -1.
-    int CellAt(QPoint pos) const;
-
-    QSize sizeHint() const override { return {16 * kCellSize + 1, 16 * kCellSize + 1}; }
-
-  signals:
-    void SelColorChange(int index, QColor colour);
-    void CursorColour(int index, QColor colour);
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool event(QEvent* event) override;
-
-  private:
-    std::array<QColor, kCells> colours_;
-    int selected_ = -1;
-};
-
 class PalettePage : public QWidget {
     Q_OBJECT
   public:
     explicit PalettePage(TForm1& form);
+
+    // Shows the current colour table in the palette control and the panels and memo as the
+    // core left them. Call after anything that selects a table or loads the tables.
+    void UpdatePalettePage();
+
+    // The handlers; each runs inside the action boundary.
+    void ColourGridMouseUp(int row);
+    void mbColorPalette1SelColorChange(int index, const QColor& colour);
+    void mbColorPalette1MouseMove(const QColor& colour);
+    void TranspRadioClick();
+    void SavePalettesClick();
 
     TForm1& form;
 
@@ -78,10 +55,22 @@ class PalettePage : public QWidget {
     TPanel* BlackPanel;    // highest black index
     QLabel* AnzPalettenLabel;
     TPanel* AnzPalettenPanel;
+    QLabel* PalIDLabel;
     TPanel* PalIDPanel;
     QPushButton* SavePalettes;
     QPlainTextEdit* PaletteMemo;
     QProgressBar* PaletteProgressBar;
+
+  private:
+    int shownTable_ = -2;  // the table index whose colours the palette control shows
 };
+
+// ConpoColorPanelClick, shared by ConpoColorPanel (tag 0) and EntranceColorPanel (tag 1) on the
+// CONPO2/ENTRANCE page: ColorDialog1 opens preset to the clicked panel's colour; on OK the
+// panel that the clicked panel's tag names takes the chosen colour.
+void ConpoColorPanelClick(TPanel* clicked, TPanel* conpoPanel, TPanel* entrancePanel);
+// Makes both panels clickable (mouse, Return, Space) and connects them to ConpoColorPanelClick
+// inside the action boundary.
+void ConnectConpoColorPanels(TPanel* conpoPanel, TPanel* entrancePanel);
 
 }  // namespace gw
