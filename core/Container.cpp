@@ -40,11 +40,23 @@ void SetupContainerGrids(Workspace& ws) {
     SetupGrid(ws, ws.ColourGrid, kColourGridCols, 0, 41);
 }
 
-int32_t CountItems(Workspace& ws) {
+namespace {
+
+// CountItems; *noEntryFrom becomes the start of its last search when that search failed: no
+// ENTRY tag starts at or behind it, so the scan need not search that stretch again.
+int32_t CountItemsScan(Workspace& ws, int32_t* noEntryFrom) {
     int32_t count = 1;
     int32_t p = 0;
-    if (FindTextForward(ws, ws.activeImage, -1, "ANLAGEN", p)) {
-        while (FindTextForward(ws, ws.activeImage, -1, "ENTRY", p)) {
+    if (noEntryFrom)
+        *noEntryFrom = std::numeric_limits<int32_t>::max();
+    if (FindForward(ws, ws.activeImage, -1, "ANLAGEN", p)) {
+        for (;;) {
+            const int32_t from = p;
+            if (!FindForward(ws, ws.activeImage, -1, "ENTRY", p)) {
+                if (noEntryFrom)
+                    *noEntryFrom = from;
+                break;
+            }
             ++count;
             int32_t size = 0;
             try {
@@ -64,26 +76,33 @@ int32_t CountItems(Workspace& ws) {
     return count;
 }
 
+}  // namespace
+
+int32_t CountItems(Workspace& ws) {
+    return CountItemsScan(ws, nullptr);
+}
+
 void BuildItemTable(Workspace& ws) {
     TStringGrid& grid = ws.AnlagenGrid;
     if (grid.ColCount() != kAnlagenGridCols || grid.RowCount() < 1)
         grid.SetSize(kAnlagenGridCols, 1);
     grid.SetRowCount(1);
-    const int32_t count = CountItems(ws);
+    int32_t noEntryFrom = 0;
+    const int32_t count = CountItemsScan(ws, &noEntryFrom);
     grid.SetRowCount(count);
     ws.ShadowsGrid.SetRowCount(1);
     ws.EffectsGrid.SetRowCount(1);
     ws.AddDebugLine("Creating item table info " + std::to_string(grid.RowCount()));
 
     int32_t a = 0;
-    if (!FindTextForward(ws, ws.activeImage, -1, "ANLAGEN", a)) {
+    if (!FindForward(ws, ws.activeImage, -1, "ANLAGEN", a)) {
         ws.AddDebugLine("No ANLAGEN tag found: the item table stays empty");
         throw ContainerError("Not a container: no ANLAGEN tag in the file (" +
                              std::to_string(ws.loadedSize) + " bytes)");
     }
     // The scan starts 5 bytes in front of the tag, but never in front of the file.
     int32_t pos = std::max(a - 5, 0);
-    FindTextForward(ws, ws.activeImage, -1, "ANLAGEN", pos);
+    FindForward(ws, ws.activeImage, -1, "ANLAGEN", pos);
     try {
         ws.AddDebugLine("Anlagengrösse: " + std::to_string(ReadInt(ws, 0, 4, 12)));
     } catch (const GildwerkError&) {
@@ -97,7 +116,7 @@ void BuildItemTable(Workspace& ws) {
     int32_t lastScanPos = pos;
     int n = 0;
     for (;;) {
-        if (!FindTextForward(ws, ws.activeImage, -1, "ENTRY", pos))
+        if (!FindForward(ws, ws.activeImage, -1, "ENTRY", pos))
             break;
         ws.itemList.push_back(NewItemRecord());
         TItemRecord& item = *ws.itemList.back();
@@ -143,13 +162,13 @@ void BuildItemTable(Workspace& ws) {
     // second tag closer than 100 bytes belongs to the first chunk's data.
     auto& zdb = ws.zoomDataBase;
     int32_t p = lastScanPos;
-    if (FindTextForward(ws, ws.activeImage, -1, "TEXTURES", p))
+    if (FindForward(ws, ws.activeImage, -1, "TEXTURES", p))
         zdb[0] = p + 24;
     else
         zdb[0] = lastScanPos;
     for (size_t z = 1; z < 3; ++z) {
         p = ClampPos(int64_t{p} + 100, ws);
-        if (FindTextForward(ws, ws.activeImage, -1, "TEXTURES", p))
+        if (FindForward(ws, ws.activeImage, -1, "TEXTURES", p))
             zdb[z] = p + 24;
     }
     ws.AddDebugLine("Zoom high :" + PadNumber(zdb[0], 10, true));

@@ -6,8 +6,14 @@
 
 namespace gw {
 
+// Frees an image buffer: unmapped when it was mapped, else delete[].
+struct TImageRelease {
+    size_t mapped = 0;  // 0: allocated with new[]
+    void operator()(uint8_t* p) const noexcept;
+};
+
 class TFileImage {
-public:
+  public:
     TFileImage() = default;
     TFileImage(const TFileImage&) = delete;
     TFileImage& operator=(const TFileImage&) = delete;
@@ -22,7 +28,8 @@ public:
     void SetLength(size_t n);
     // Grows to at least n bytes and never shrinks.
     void GrowTo(size_t n) {
-        if (n > length_) SetLength(n);
+        if (n > length_)
+            SetLength(n);
     }
     bool Contains(int64_t pos, int64_t count) const {
         return pos >= 0 && count >= 0 && static_cast<uint64_t>(pos) <= length_ &&
@@ -34,10 +41,15 @@ public:
     // when new). Returns where the file's bytes go.
     uint8_t* PrepareLoad(size_t fileSize);
 
-private:
+  private:
+    // Large buffers are mapped in huge pages: the first touch of fresh memory, not reading
+    // the file, decides how long a load takes, and huge pages cut the faults by 512.
+    using Buffer = std::unique_ptr<uint8_t[], TImageRelease>;
+    static Buffer Allocate(size_t n);
+
     // Not a std::vector: growth must not zero-fill memory that a load overwrites at once,
     // since the first touch of fresh pages costs far more than reading the file.
-    std::unique_ptr<uint8_t[]> data_;
+    Buffer data_;
     size_t length_ = 0;
     size_t capacity_ = 0;
 };

@@ -69,7 +69,7 @@ void LoadColourTables(Workspace& ws) {
 
     const int image = ws.activeImage;
     int32_t a = 0;
-    if (!FindTextForward(ws, image, -1, "ANLAGEN", a)) {
+    if (!FindForward(ws, image, -1, "ANLAGEN", a)) {
         ws.AddDebugLine("Creating color table failed");
         page.anzPalettenPanel = "0";
         return;
@@ -79,7 +79,7 @@ void LoadColourTables(Workspace& ws) {
     TGridAppender rows(ws.ColourGrid);
     for (;;) {
         int32_t e = c;
-        if (!FindTextForward(ws, image, a, "ENTRY", e)) {
+        if (!FindForward(ws, image, a, "ENTRY", e)) {
             ws.AddDebugLine("Color table size " + std::to_string(n));
             ++n;
             break;
@@ -91,7 +91,7 @@ void LoadColourTables(Workspace& ws) {
         ws.ColourGrid.Cell(0, row) = std::to_string(e);
         ws.ColourGrid.Cell(1, row) = std::to_string(t.id);
         int32_t b = e;
-        if (!FindTextForward(ws, image, -1, "BODY", b))
+        if (!FindForward(ws, image, -1, "BODY", b))
             throw RangeError("Colour table " + std::to_string(t.id) + " (ENTRY at position " +
                              std::to_string(e) + "): no BODY tag behind it");
         t.bodyPos = b;
@@ -101,7 +101,7 @@ void LoadColourTables(Workspace& ws) {
         // The NAME search may start up to 10 bytes before BODY, never before the file.
         const int32_t nameFrom = std::max(b - 10, 0);
         int32_t nm = nameFrom;
-        if (FindTextForward(ws, image, -1, "NAME", nm)) {
+        if (FindForward(ws, image, -1, "NAME", nm)) {
             t.namePos = nm;
             ws.ColourGrid.Cell(3, row) = std::to_string(nm);
             const int32_t len = ReadInt(ws, image, 2, int64_t{nm} + 6);

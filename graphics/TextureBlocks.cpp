@@ -22,7 +22,7 @@ uint16_t Word(const Workspace& ws, int64_t pos) {
 }
 
 bool Find(const Workspace& ws, int64_t limit, std::string_view tag, int32_t& pos) {
-    return FindTextForward(ws, 0, limit, tag, pos);
+    return FindForward(ws, 0, limit, tag, pos);
 }
 
 std::string LowerAscii(std::string_view s) {
