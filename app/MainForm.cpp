@@ -218,7 +218,7 @@ TForm1::TForm1(Workspace& workspace, GuiHost& guiHost, std::string programDir, Q
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setNameFilters(
-        {"Anlagen.dat (Anlagen.dat)", "Anlagen.addon (Anlagen.addon)", "Alle Dateien (*)"});
+        {"Anlagen.dat, Anlagen.addon (Anlagen.dat Anlagen.addon)", "Alle Dateien (*)"});
     PfadPanel = new TPanel("PfadPanel", central, 400);
     PfadPanel->SetAlignment(Qt::AlignLeft);
     PfadPanel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
