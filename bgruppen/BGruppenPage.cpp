@@ -105,7 +105,7 @@ BGruppenPage::BGruppenPage(TForm1& owner) : QWidget(nullptr), form(owner) {
     BGruppenMemo->setFont(font());
     BGruppenMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     BGruppenMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    BGruppenMemo->setMaximumHeight(140);
+    BGruppenMemo->setFixedHeight(BGruppenMemo->fontMetrics().lineSpacing() * 6 + 12);
 
     auto button = [this](const char* name, int tag) {
         auto* b = new QPushButton(this);
@@ -170,8 +170,9 @@ void BGruppenPage::BuildGroupTab(int group) {
     // The two needs grids side by side, the header values beside VermehrTab, then the three
     // satisfaction tables.
     auto* layout = new QGridLayout(tabContents[static_cast<size_t>(group)]);
+    layout->setContentsMargins(6, 6, 6, 6);
     layout->setHorizontalSpacing(16);
-    layout->setVerticalSpacing(10);
+    layout->setVerticalSpacing(8);
     const Qt::Alignment topLeft = Qt::AlignLeft | Qt::AlignTop;
     layout->addWidget(g[0], 0, 0, topLeft);
     layout->addWidget(g[1], 0, 1, topLeft);
@@ -184,10 +185,12 @@ void BGruppenPage::BuildGroupTab(int group) {
 }
 
 void BGruppenPage::BuildSettingsTab() {
+    // Four columns of about the same height, the long stage table last.
     auto* row = new QHBoxLayout(tabContents[kSettingsTab]);
     row->setSpacing(16);
-    row->addLayout(Column({ErzGrid, BaumaterialGrid, WAffenGrid}));
-    row->addLayout(Column({WissenGrid, RohstoffGrid}));
+    row->addLayout(Column({ErzGrid, BaumaterialGrid}));
+    row->addLayout(Column({WAffenGrid, WissenGrid}));
+    row->addLayout(Column({RohstoffGrid}));
     row->addLayout(Column({BaustufenGrid}));
     row->addStretch();
 }

@@ -9,7 +9,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
+#include <algorithm>
 
 #include "app/Controls.h"
 #include "core/Workspace.h"
@@ -99,11 +101,51 @@ TInputForm::TInputForm(Workspace& workspace, QWidget* parent)
     connect(CancelBitBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(ListBox1, &QListWidget::currentRowChanged, this, &TInputForm::ListBox1Click);
 
+    Arrange();
+
     setTabOrder(WertEdit1, ListBox1);
     setTabOrder(ListBox1, WertEdit2);
     setTabOrder(WertEdit2, WertEdit3);
     setTabOrder(WertEdit3, OkBitBtn);
     setTabOrder(OkBitBtn, CancelBitBtn);
+}
+
+void TInputForm::Arrange() {
+    // The design sizes in pixels; a larger font widens the label column and the check boxes
+    // so that every caption stays whole.
+    auto textWidth = [](const QLabel* label) {
+        return label->isHidden() ? 0 : label->fontMetrics().horizontalAdvance(label->text()) + 4;
+    };
+    const int labelWidth =
+        std::max({180, textWidth(WertLabel1), textWidth(WertLabel2), textWidth(WertLabel3)});
+    int boxWidth = 86;
+    for (const QCheckBox* box : CheckBoxes)
+        boxWidth = std::max(boxWidth, box->sizeHint().width());
+    const int groupWidth = std::max(272, 8 + 3 * (boxWidth + 2) + 4);
+    const int editX = 2 + labelWidth + 7;
+    // The list shows its longest name whole beside its scroll bar.
+    const int listWidth = std::max(152, ListBox1->sizeHintForColumn(0) +
+                                            ListBox1->verticalScrollBar()->sizeHint().width() +
+                                            2 * ListBox1->frameWidth() + 4);
+    const int width = std::max({278, editX + 71 + 18, groupWidth + 6, listWidth + 2 * 63});
+
+    WertLabel1->setGeometry(2, 10, labelWidth, 19);
+    WertEdit1->setGeometry(editX, 8, 71, 23);
+    ListBox1->setGeometry((width - listWidth) / 2 - 1, 32, listWidth, 152);
+    const int noteWidth = std::max(175, textWidth(WertLabel1a));
+    WertLabel1a->setGeometry((width - noteWidth) / 2, 40, noteWidth, 19);
+    WertLabel2->setGeometry(2, 98, labelWidth, 19);
+    WertEdit2->setGeometry(editX, 96, 71, 23);
+    WertLabel3->setGeometry(2, 162, labelWidth, 19);
+    WertEdit3->setGeometry(editX, 160, 71, 23);
+    InselGroup1->setGeometry(0, 32, groupWidth, 56);
+    InselGroup2->setGeometry(4, 128, groupWidth, 56);
+    for (int i = 0; i < 12; ++i)
+        CheckBoxes[static_cast<size_t>(i)]->setGeometry(8 + (i % 3) * (boxWidth + 2),
+                                                        6 + (i % 6 / 3) * 23, boxWidth, 21);
+    OkBitBtn->setGeometry(32, 192, 100, 30);
+    CancelBitBtn->setGeometry(width - 118, 192, 100, 30);
+    setFixedSize(width, 225);
 }
 
 void TInputForm::SetInputCaption() {
@@ -122,6 +164,7 @@ void TInputForm::SetupListInput(bool hideList, bool hideEdit, int listKind, int 
     WertEdit1->setVisible(!hideEdit);
     if (hideList) {
         ListBox1->hide();
+        Arrange();
         return;
     }
     ListBox1->clear();
@@ -132,6 +175,7 @@ void TInputForm::SetupListInput(bool hideList, bool hideEdit, int listKind, int 
     if (QListWidgetItem* item = ListBox1->currentItem())
         ListBox1->scrollToItem(item, QAbstractItemView::PositionAtCenter);
     ListBox1->show();
+    Arrange();
 }
 
 void TInputForm::SetupBonusInput(int32_t bonus1, int32_t bonus2, int mask1, int mask2) {
@@ -146,6 +190,7 @@ void TInputForm::SetupBonusInput(int32_t bonus1, int32_t bonus2, int mask1, int 
     for (QWidget* w : std::initializer_list<QWidget*>{WertLabel2, WertEdit1, WertEdit2, InselGroup1,
                                                       InselGroup2})
         w->show();
+    Arrange();
 }
 
 void TInputForm::SetupTripleInput(int32_t first, int32_t second, int32_t third) {
@@ -161,6 +206,7 @@ void TInputForm::SetupTripleInput(int32_t first, int32_t second, int32_t third) 
     WertEdit1->setText(Number(first));
     WertEdit2->setText(Number(second));
     WertEdit3->setText(Number(third));
+    Arrange();
 }
 
 bool TInputForm::Execute() {

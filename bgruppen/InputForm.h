@@ -66,6 +66,8 @@ class TInputForm : public QDialog {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // Places the controls; the label column and the dialog grow when a caption needs it.
+    void Arrange();
     void OkBitBtnClick();
     void ListBox1Click(int row);
     int ClimateMask(int firstBox) const;

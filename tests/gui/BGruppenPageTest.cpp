@@ -363,14 +363,43 @@ TEST(BGruppenPage, EveryTabShowsItsCellsWhole) {
         if (!shots.isEmpty())
             picture.save(QString("%1/bgruppen-tab%2.png").arg(shots).arg(i));
     }
+    // The dialog in its three uses: every caption shown whole.
+    TInputForm& f = *g.w.inputForm;
+    const std::function<void()> setups[] = {[&] {
+                                                f.SetupListInput(false, false, 2, 3);
+                                                f.SetInputText("20");
+                                            },
+                                            [&] { f.SetupBonusInput(5, -1, 56, 0); },
+                                            [&] { f.SetupTripleInput(0, 5, 10); }};
+    for (size_t i = 0; i < std::size(setups); ++i) {
+        setups[i]();
+        f.show();
+        QApplication::processEvents();
+        if (!shots.isEmpty())
+            f.grab().save(QString("%1/bgruppen-dialog%2.png").arg(shots).arg(i));
+        for (QLabel* label : f.findChildren<QLabel*>()) {
+            if (label->isVisible()) {
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+                    << label->objectName().toStdString() << " in use " << i;
+            }
+        }
+        for (QCheckBox* box : f.CheckBoxes) {
+            if (box->isVisible()) {
+                EXPECT_LE(box->sizeHint().width(), box->width()) << box->text().toStdString();
+            }
+        }
+        f.hide();
+    }
     for (const TBGruppenGridLayout& layout : BGruppenGridLayouts()) {
         TBGruppenGridWidget* grid = g.Grid(layout.tag);
         const QFontMetrics fm = grid->fontMetrics();
-        for (int c = 0; c < layout.cols; ++c)
-            for (int r = 0; r < layout.rows; ++r)
+        for (int c = 0; c < layout.cols; ++c) {
+            for (int r = 0; r < layout.rows; ++r) {
                 EXPECT_LT(fm.horizontalAdvance(grid->GridModel()->CellText(c, r)),
                           grid->columnWidth(c))
                     << layout.name << " " << c << "," << r;
+            }
+        }
     }
 }
 
