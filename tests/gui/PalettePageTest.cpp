@@ -1,0 +1,272 @@
+// The palette page: ColourGrid, the palette control with its hint, selection and hover, the
+// transparent-colour choice, the palette export, and the colour dialog of the CONPO2/ENTRANCE
+// panels.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QHelpEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolTip>
+#include <functional>
+
+#include "app/GridView.h"
+#include "app/GuiHost.h"
+#include "app/MainForm.h"
+#include "app/ViewPage.h"
+#include "app/Windows.h"
+#include "core/Text.h"
+#include "core/Workspace.h"
+#include "graphics/ColourTables.h"
+#include "graphics/PalettePage.h"
+#include "tests/gui/GuiTestSupport.h"
+#include "tests/support/ContainerBuilder.h"
+
+namespace gw {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+// Answers every dialog of type D that opens, as the user would.
+template <class D>
+class DialogAnswer : public QObject {
+  public:
+    explicit DialogAnswer(std::function<void(D&)> answer) : answer_(std::move(answer)) {
+        qApp->installEventFilter(this);
+    }
+    ~DialogAnswer() override { qApp->removeEventFilter(this); }
+    int shown = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* dialog = qobject_cast<D*>(watched)) {
+                ++shown;
+                QMetaObject::invokeMethod(
+                    dialog, [this, dialog] { answer_(*dialog); }, Qt::QueuedConnection);
+            }
+        return false;
+    }
+
+  private:
+    std::function<void(D&)> answer_;
+};
+
+// Stored colours are blue in the lowest byte, then green, red and the fourth byte.
+constexpr uint32_t kStoredFuchsia = 0x00FF00FFu;
+constexpr uint32_t kStoredGrey = 0x00808080u;
+const QColor kCell10(0x12, 0x34, 0xAB);
+
+// Table 7: fuchsia at 0 and 200, black at 3, a known colour at 10, grey elsewhere.
+test::ColourTableSpec Table7() {
+    test::ColourTableSpec t;
+    t.id = 7;
+    t.bgrx.fill(kStoredGrey);
+    t.bgrx[0] = t.bgrx[200] = kStoredFuchsia;
+    t.bgrx[3] = 0;
+    t.bgrx[10] = 0x001234ABu;
+    t.name = "sieben";
+    return t;
+}
+
+struct PaletteProgram {
+    test::ProgramFolder folder;
+    test::TempDir data;
+    test::MessageBoxCatcher boxes;
+    GuiHost host;
+    Workspace ws{&host};
+    TWindows w = CreateWindows(ws, host, folder.Dir());
+    TForm1& form = *w.form1;
+    PalettePage& page = *form.PaletteSheet;
+
+    PaletteProgram() {
+        form.show();
+        form.PageControl1->setCurrentWidget(&page);
+        QApplication::processEvents();
+    }
+    bool Open() {
+        test::ContainerBuilder b;
+        b.AddTable(test::RampTable(5)).AddTable(Table7()).AddTable(test::RampTable(9));
+        test::ItemSpec item;
+        item.id = 1;
+        item.chunks = test::SampleChunks({2, 22});
+        b.AddItem(item);
+        test::WriteFile(data / "Anlagen.dat", b.Build());
+        return form.OpenContainerFile(ToQ(PathToUtf8(data / "Anlagen.dat")));
+    }
+    void ClickGridRow(int gridRow) {
+        TGridView* grid = page.ColourGrid;
+        const QRect r = grid->visualRect(grid->model()->index(gridRow - 1, 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    void ClickCell(int index) {
+        QTest::mouseClick(page.mbColorPalette1, Qt::LeftButton, {},
+                          TColourPalette::CellRect(index).center());
+    }
+    std::string Panel(const TPanel* p) const { return p->Caption().toStdString(); }
+};
+
+TEST(PalettePage, ColourGridClickSelectsTheTable) {
+    PaletteProgram p;
+    ASSERT_TRUE(p.Open());
+    // After the open the palette shows the last table.
+    EXPECT_EQ(p.page.mbColorPalette1->Colours()[255], QColor(255, 0, 255));
+
+    p.ClickGridRow(2);
+    EXPECT_EQ(p.Panel(p.page.PalIDPanel), "7");
+    ASSERT_NE(CurrentColourTable(p.ws), nullptr);
+    EXPECT_EQ(CurrentColourTable(p.ws)->id, 7);
+    EXPECT_EQ(p.page.mbColorPalette1->Colours()[10], kCell10);
+    EXPECT_EQ(p.Panel(p.page.TranspfPanel), "200");
+    EXPECT_EQ(p.Panel(p.page.BlackPanel), "3");
+    EXPECT_EQ(p.Panel(p.page.TranspbPanel), "");
+
+    // Return on a row is a click too.
+    p.page.ColourGrid->setCurrentIndex(p.page.ColourGrid->model()->index(0, 0));
+    QTest::keyClick(p.page.ColourGrid, Qt::Key_Return);
+    EXPECT_EQ(p.Panel(p.page.PalIDPanel), "5");
+    EXPECT_EQ(p.Panel(p.page.TranspfPanel), "255");
+    EXPECT_EQ(p.Panel(p.page.BlackPanel), "0");
+
+    // Ignored while an open runs.
+    p.ws.containerBusy = true;
+    p.ClickGridRow(3);
+    EXPECT_EQ(p.Panel(p.page.PalIDPanel), "5");
+    EXPECT_TRUE(p.boxes.messages.empty());
+}
+
+TEST(PalettePage, PaletteCellsHintSelectionHoverAndTransparentChoice) {
+    PaletteProgram p;
+    ASSERT_TRUE(p.Open());
+    p.ClickGridRow(2);
+    TColourPalette& palette = *p.page.mbColorPalette1;
+
+    EXPECT_EQ(palette.HintText(10), "RGB(18, 52, 171)\nHex: #1234AB");
+    const QPoint at10 = TColourPalette::CellRect(10).center();
+    QHelpEvent help(QEvent::ToolTip, at10, palette.mapToGlobal(at10));
+    QApplication::sendEvent(&palette, &help);
+    EXPECT_EQ(QToolTip::text(), "RGB(18, 52, 171)\nHex: #1234AB");
+
+    // Selecting a cell: the preview takes its colour, the user panel its index unless the
+    // colour is fuchsia.
+    p.ClickCell(10);
+    EXPECT_EQ(p.page.sc->Color(), kCell10);
+    EXPECT_EQ(p.Panel(p.page.TranspbPanel), "10");
+    p.ClickCell(200);
+    EXPECT_EQ(p.page.sc->Color(), QColor(255, 0, 255));
+    EXPECT_EQ(p.Panel(p.page.TranspbPanel), "10");
+    QTest::keyClick(&palette, Qt::Key_Right);
+    EXPECT_EQ(p.Panel(p.page.TranspbPanel), "201");
+    QTest::keyClick(&palette, Qt::Key_Down);
+    EXPECT_EQ(p.Panel(p.page.TranspbPanel), "217");
+
+    // Hover.
+    QTest::mouseMove(&palette, TColourPalette::CellRect(3).center());
+    EXPECT_EQ(p.page.uc->Color(), QColor(0, 0, 0));
+
+    // The radio buttons say which panel gives the transparent index.
+    EXPECT_EQ(TransparentIndex(p.ws), 200);
+    p.page.clUserRadio->click();
+    EXPECT_EQ(TransparentIndex(p.ws), 217);
+    p.page.clBlackRadio->click();
+    EXPECT_EQ(p.ws.palette.transpMode, TTranspMode::Black);
+    EXPECT_EQ(TransparentIndex(p.ws), 217);
+    p.page.clFuchsiaRadio->click();
+    EXPECT_EQ(TransparentIndex(p.ws), 200);
+
+    // A table change empties the user panel and drops the selection; the same cell chosen
+    // again fills the panel again.
+    p.ClickGridRow(2);
+    EXPECT_EQ(p.Panel(p.page.TranspbPanel), "");
+    EXPECT_EQ(palette.SelectedIndex(), -1);
+    p.ClickCell(217);
+    EXPECT_EQ(p.Panel(p.page.TranspbPanel), "217");
+}
+
+TEST(PalettePage, SavePalettesWritesEveryTable) {
+    PaletteProgram p;
+    test::TempDir cluts;
+    p.ws.paths.cluts = PathToUtf8(cluts.path());
+    p.form.ShowPaths();
+
+    // Before the first open the button does nothing.
+    p.page.SavePalettes->click();
+    EXPECT_TRUE(std::filesystem::is_empty(cluts.path()));
+
+    ASSERT_TRUE(p.Open());
+    p.page.SavePalettes->click();
+    EXPECT_TRUE(p.boxes.messages.empty());
+    const std::string pal7 = test::ReadFile(cluts / "7.pal");
+    EXPECT_THAT(pal7, StartsWith("JASC-PAL\r\n0100\r\n256\r\n255 0 255\r\n128 128 128\r\n"));
+    for (const char* name : {"5.pal", "9.pal"})
+        EXPECT_TRUE(std::filesystem::exists(cluts / name)) << name;
+    const QStringList memo = p.page.PaletteMemo->toPlainText().split('\n');
+    EXPECT_THAT(memo, ElementsAre(ToQ("Saving:   " + PathToUtf8(cluts / "5.pal")),
+                                  ToQ("Saving:   " + PathToUtf8(cluts / "7.pal")),
+                                  ToQ("Saving:   " + PathToUtf8(cluts / "9.pal")), "done"));
+    EXPECT_EQ(p.page.PaletteProgressBar->maximum(), 3);
+    EXPECT_EQ(p.page.PaletteProgressBar->value(), 3);
+    EXPECT_EQ(p.Panel(p.page.PalIDPanel), "9");
+
+    // A folder that does not exist ends the command with the file error; the program goes on.
+    p.ws.paths.cluts = PathToUtf8(cluts / "fehlt");
+    p.page.SavePalettes->click();
+    ASSERT_EQ(p.boxes.messages.size(), 1u);
+    EXPECT_THAT(p.boxes.messages[0], HasSubstr("5.pal"));
+    EXPECT_EQ(p.page.PaletteMemo->toPlainText(),
+              ToQ("Saving:   " + PathToUtf8(cluts / "fehlt" / "5.pal")));
+    p.ClickGridRow(2);
+    EXPECT_EQ(p.Panel(p.page.PalIDPanel), "7");
+}
+
+TEST(PalettePage, ColourDialogOfTheConpoAndEntrancePanels) {
+    PaletteProgram p;
+    ViewPage& view = *p.form.ViewSheet;
+    p.form.PageControl1->setCurrentWidget(&view);
+    view.FirePageControl->setCurrentWidget(view.findChild<QWidget*>("Conpo2Tab"));
+    QApplication::processEvents();
+    TPanel* conpo = view.ConpoColorPanel;
+    TPanel* entrance = view.EntranceColorPanel;
+    const QColor aqua(0, 255, 255), fuchsia(255, 0, 255);
+
+    QColor preset;
+    {
+        DialogAnswer<QColorDialog> cancel([&](QColorDialog& d) {
+            preset = d.currentColor();
+            d.setCurrentColor(Qt::red);
+            d.reject();
+        });
+        QTest::mouseClick(entrance, Qt::LeftButton, {}, entrance->rect().center());
+        EXPECT_EQ(cancel.shown, 1);
+    }
+    EXPECT_EQ(preset, fuchsia);
+    EXPECT_EQ(entrance->Color(), fuchsia);
+
+    DialogAnswer<QColorDialog> choose([&](QColorDialog& d) {
+        preset = d.currentColor();
+        d.setCurrentColor(Qt::red);
+        d.accept();
+    });
+    QTest::mouseClick(entrance, Qt::LeftButton, {}, entrance->rect().center());
+    EXPECT_EQ(entrance->Color(), QColor(Qt::red));
+    EXPECT_EQ(conpo->Color(), aqua);
+
+    // From the keyboard.
+    conpo->setFocus();
+    QTest::keyClick(conpo, Qt::Key_Space);
+    EXPECT_EQ(choose.shown, 2);
+    EXPECT_EQ(preset, aqua);
+    EXPECT_EQ(conpo->Color(), QColor(Qt::red));
+    EXPECT_EQ(entrance->Color(), QColor(Qt::red));
+}
+
+}  // namespace
+}  // namespace gw
