@@ -8,8 +8,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/ActionBoundary.h"
 #include "app/MainForm.h"
+#include "app/ViewPage.h"
 #include "core/Settings.h"
+#include "core/Workspace.h"
+#include "graphics/BlockRender.h"
+#include "graphics/PalettePage.h"
 
 namespace gw {
 
@@ -28,6 +33,40 @@ QPushButton* Button(const QString& name, int tag) {
     SetTag(b, tag);
     return b;
 }
+
+// The export lays the preview cells out anew for every item it writes, without drawing into
+// them. The view keeps showing the previews of its own item: their places and count are put
+// back when the export ends.
+class KeepPreviewLayout {
+  public:
+    explicit KeepPreviewLayout(TRenderState& render)
+        : render_(render), shownBlockCount_(render.shownBlockCount) {
+        for (size_t i = 0; i < kPreviewCellCount; ++i)
+            places_[i] = {render.previewCells[i].left, render.previewCells[i].top,
+                          render.previewCells[i].visible};
+    }
+    ~KeepPreviewLayout() {
+        for (size_t i = 0; i < kPreviewCellCount; ++i) {
+            TPreviewCell& cell = render_.previewCells[i];
+            cell.left = places_[i].left;
+            cell.top = places_[i].top;
+            cell.visible = places_[i].visible;
+        }
+        render_.shownBlockCount = shownBlockCount_;
+    }
+    KeepPreviewLayout(const KeepPreviewLayout&) = delete;
+    KeepPreviewLayout& operator=(const KeepPreviewLayout&) = delete;
+
+  private:
+    struct Place {
+        int left = 0;
+        int top = 0;
+        bool visible = false;
+    };
+    TRenderState& render_;
+    int32_t shownBlockCount_;
+    std::array<Place, kPreviewCellCount> places_{};
+};
 
 }  // namespace
 
@@ -161,6 +200,30 @@ CreatePage::CreatePage(TForm1& owner) : QWidget(nullptr), form(owner) {
     layout->addWidget(SaveGroupBox);
     layout->addLayout(tools);
     layout->addStretch();
+
+    for (QPushButton* b : {SaveAllBitmapsButton, SaveSBitmapsButton, SaveEBitmapsButton})
+        connect(b, &QPushButton::clicked, this,
+                [this, b] { RunAction(this, [this, b] { SaveBitmapsButtonClick(*b); }); });
+    AlphaCheck->setChecked(form.ws.render.alphaCheck);
+    ConnectAction(AlphaCheck, &QCheckBox::toggled, this, [this] { AlphaCheckClick(); });
+}
+
+void CreatePage::SaveBitmapsButtonClick(const QPushButton& button) {
+    Workspace& ws = form.ws;
+    KeepPreviewLayout keep(ws.render);
+    // After the export the last exported item's table is current, also when an error
+    // stopped it.
+    try {
+        gw::SaveBitmapsButtonClick(ws, Tag(&button));
+    } catch (...) {
+        form.PaletteSheet->UpdatePalettePage();
+        throw;
+    }
+    form.PaletteSheet->UpdatePalettePage();
+}
+
+void CreatePage::AlphaCheckClick() {
+    form.ws.render.alphaCheck = AlphaCheck->isChecked();
 }
 
 void CreatePage::ShowPaths(const TProjectPaths& p) {

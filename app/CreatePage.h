@@ -24,6 +24,12 @@ class CreatePage : public QWidget {
 
     void ShowPaths(const TProjectPaths& paths);
 
+    // The click handler of the three picture save buttons; the button's tag is the render
+    // mode (0 all groups, 3 shadows, 6 effects).
+    void SaveBitmapsButtonClick(const QPushButton& button);
+    // The box's state is the export's alpha rule (every drawn pixel opaque).
+    void AlphaCheckClick();
+
     TForm1& form;
 
     QGroupBox* PathGroupBox;

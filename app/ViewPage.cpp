@@ -13,9 +13,19 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <charconv>
+#include <functional>
 
+#include "app/ActionBoundary.h"
+#include "app/GridView.h"
 #include "app/MainForm.h"
+#include "core/Errors.h"
+#include "core/Primitives.h"
 #include "core/Workspace.h"
+#include "graphics/BlockRender.h"
+#include "graphics/ColourTables.h"
+#include "graphics/PalettePage.h"
+#include "graphics/PreviewLayout.h"
 
 namespace gw {
 
@@ -104,7 +114,48 @@ QTabWidget* NewTabs(const QString& name) {
     return tabs;
 }
 
+TRgba ToRgba(const QColor& c) {
+    return Rgba(static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()),
+                static_cast<uint8_t>(c.blue()));
+}
+
+// The item ID in column 0 of a grid row.
+int32_t GridId(const std::string& text) {
+    int32_t id = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, id);
+    if (text.empty() || ec != std::errc() || ptr != end)
+        throw ConversionError("\"" + text + "\" is an invalid integer");
+    return id;
+}
+
+// Runs a task when it goes out of scope, also when an error ends the action: what the core
+// drew before the error is shown.
+class OnExit {
+  public:
+    explicit OnExit(std::function<void()> task) : task_(std::move(task)) {}
+    ~OnExit() { task_(); }
+    OnExit(const OnExit&) = delete;
+    OnExit& operator=(const OnExit&) = delete;
+
+  private:
+    std::function<void()> task_;
+};
+
 }  // namespace
+
+QImage ToQImage(const TRgbaImage& picture) {
+    if (picture.Empty())
+        return {};
+    QImage out(picture.width, picture.height, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height; ++y) {
+        const TRgba* src = picture.Row(y);
+        auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < picture.width; ++x)
+            dst[x] = qRgba(RedOf(src[x]), GreenOf(src[x]), BlueOf(src[x]), AlphaOf(src[x]));
+    }
+    return out;
+}
 
 ViewPage::ViewPage(TForm1& owner) : QWidget(nullptr), form(owner) {
     setObjectName("ViewSheet");
@@ -163,6 +214,19 @@ ViewPage::ViewPage(TForm1& owner) : QWidget(nullptr), form(owner) {
     // size hint reaches the canvas as a layout request.
     canvas_->installEventFilter(this);
     UpdateCanvasSize();
+
+    maskBoxes = TMaskBoxes(MaskColours().background);
+    connect(PageControl3, &QTabWidget::currentChanged, this,
+            [this] { RunAction(this, [this] { PageControl3Change(); }); });
+    connect(TrackBar1, &QSlider::valueChanged, this,
+            [this] { RunAction(this, [this] { TrackBar1Change(); }); });
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        if (!RunAction(this, [this] { Timer1Timer(); }))
+            StopAnimation();
+    });
+    for (QRadioButton* b : {Zoom0RadioButton, Zoom1RadioButton, Zoom2RadioButton})
+        connect(b, &QRadioButton::clicked, this,
+                [this, b] { RunAction(this, [this, b] { Zoom0RadioButtonClick(b); }); });
 }
 
 TPanel* ViewPage::NewPanel(const QString& name, int width) {
@@ -483,10 +547,17 @@ QWidget* ViewPage::BuildTexturesPage(int g) {
 QWidget* ViewPage::BuildShowEffectPage() {
     ShowEffectsTab = new QWidget;
     ShowEffectsTab->setObjectName("ShowEffectsTab");
-    Image1 = new TImageBox("Image1", QSize(340, 340), true);
+    // A frame is at most twice the largest preview (170 pixels); smaller frames are centred.
+    Image1Frame = new QWidget;
+    Image1Frame->setObjectName("Image1Frame");
+    Image1Frame->setFixedSize(340, 340);
+    Image1 = new TImageBox("Image1", QSize(340, 340), false);
     Image1->setAttribute(Qt::WA_TranslucentBackground);
     Image1->setAutoFillBackground(false);
     Image1->Picture() = QImage();
+    auto* frameLayout = new QGridLayout(Image1Frame);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    frameLayout->addWidget(Image1, 0, 0, Qt::AlignCenter);
     TrackBar1 = new QSlider(Qt::Horizontal);
     TrackBar1->setObjectName("TrackBar1");
     TrackBar1->setRange(10, 500);
@@ -495,7 +566,7 @@ QWidget* ViewPage::BuildShowEffectPage() {
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(100);
     auto* layout = new QVBoxLayout(ShowEffectsTab);
-    layout->addWidget(Image1, 0, Qt::AlignHCenter);
+    layout->addWidget(Image1Frame, 0, Qt::AlignHCenter);
     auto* speed = new QHBoxLayout;
     speed->addWidget(new QLabel("ms je Bild:"));
     speed->addWidget(TrackBar1, 1);
@@ -691,7 +762,187 @@ void ViewPage::CreatePreviewCells() {
         cell->show();
         previewCells[i] = cell;
     }
+    InitPreviewCells(form.ws, MaskColours().background);
+    ShowPreviews();
     UpdateCanvasSize();
+}
+
+void ViewPage::ShowPreviews() {
+    const auto& cells = form.ws.render.previewCells;
+    for (int i = 0; i < kPreviewCount; ++i) {
+        TImageBox* box = previewCells[static_cast<size_t>(i)];
+        if (!box)
+            continue;
+        const TPreviewCell& cell = cells[static_cast<size_t>(i)];
+        // A block without a picture (no entry at this zoom level, no pixels, not decoded)
+        // shows nothing rather than an earlier block.
+        if (!cell.visible || cell.picture.Empty()) {
+            box->hide();
+            continue;
+        }
+        box->SetPicture(ToQImage(cell.picture));
+        box->setFixedSize(cell.picture.width, cell.picture.height);
+        box->move(cell.left, cell.top);
+        box->show();
+    }
+}
+
+// --- Item selection ---------------------------------------------------------------------
+
+void ViewPage::ConnectItemGrids(std::initializer_list<TGridView*> grids) {
+    for (TGridView* grid : grids)
+        connect(grid, &TGridView::MouseUp, this, [this, grid](int, int row, Qt::MouseButton) {
+            RunAction(this, [this, grid, row] { EffectsGridMouseUp(*grid, row); });
+        });
+}
+
+void ViewPage::EffectsGridMouseUp(const TGridView& grid, int row) {
+    Workspace& ws = form.ws;
+    if (ws.containerBusy)
+        return;
+    const int mode = Tag(&grid);
+    ws.render.shownBlockCount = 0;
+    PageControl3->setCurrentWidget(NormalTab);
+    if (row <= 0)
+        return;
+    StopAnimation();
+    SelectItemById(ws, GridId(grid.GridModel()->Grid().Cell(0, row)));
+    const TItemRecord* item = ws.currentItem;
+    if (!item)
+        return;
+    // The field panels and memos of the details view come with ShowItemDetails; until then
+    // its pictures are drawn here, under the same condition.
+    if (item->head.byte1 > 0)
+        ShowItemPictures();
+    if (item->colors.position <= 0)
+        return;
+    const bool haveTable = SelectItemColourTable(ws, *item, GroupForRenderMode(mode));
+    form.PaletteSheet->UpdatePalettePage();
+    if (!haveTable)
+        return;  // the table does not exist; the debug log says so
+    form.PageControl1->setCurrentWidget(this);
+    shownItemId_ = item->entry.id;
+    shownMode_ = mode;
+    OnExit show([this] { ShowPreviews(); });
+    RenderItemBlocks(ws, mode, false);
+}
+
+bool ViewPage::RenderShownItem() {
+    Workspace& ws = form.ws;
+    if (ws.containerBusy || !shownItemId_)
+        return false;
+    // An export may have made another item current since.
+    SelectItemById(ws, *shownItemId_);
+    if (!ws.currentItem)
+        return false;
+    const bool haveTable =
+        SelectItemColourTable(ws, *ws.currentItem, GroupForRenderMode(shownMode_));
+    form.PaletteSheet->UpdatePalettePage();
+    if (!haveTable)
+        return false;
+    OnExit show([this] { ShowPreviews(); });
+    return RenderItemBlocks(ws, shownMode_, false);
+}
+
+void ViewPage::Zoom0RadioButtonClick(const QRadioButton* button) {
+    form.ws.activeZoom = Tag(button);
+    RenderShownItem();
+}
+
+// --- Masks, height map, connection picture -----------------------------------------------
+
+TMaskColours ViewPage::MaskColours() const {
+    TMaskColours colours;
+    colours.background = ToRgba(palette().color(QPalette::Button));
+    colours.conpo = ToRgba(ConpoColorPanel->Color());
+    colours.entrance = ToRgba(EntranceColorPanel->Color());
+    return colours;
+}
+
+void ViewPage::ShowMaskBox(int k) {
+    static constexpr int kBoxes = 5;
+    TImageBox* const boxes[kBoxes] = {PaintBox1, PaintBox2, PaintBox3, PaintBox4, PaintBox5};
+    const int b = k >= 0 && k < kBoxes ? k : kBoxes - 1;
+    boxes[b]->SetPicture(ToQImage(maskBoxes.paintBox[static_cast<size_t>(b)]));
+}
+
+void ViewPage::ClearMaskBox(int k) {
+    gw::ClearMaskBox(maskBoxes, k, MaskColours().background);
+    ShowMaskBox(k >= 0 && k <= 3 ? k : 4);
+}
+
+void ViewPage::PaintMaskBox(int k) {
+    const TItemRecord* item = form.ws.currentItem;
+    if (!item)
+        return;
+    // A drawing that stops at a cell it cannot draw keeps the cells drawn before.
+    OnExit show([this, k] { ShowMaskBox(k >= 0 && k <= 2 ? k : 4); });
+    gw::PaintMaskBox(maskBoxes, *item, k, MaskColours());
+}
+
+void ViewPage::PaintBox4Paint() {
+    const TItemRecord* item = form.ws.currentItem;
+    if (!item)
+        return;
+    OnExit show([this] { ShowMaskBox(3); });
+    PaintHeightMapBox(maskBoxes, *item, MaskColours());
+}
+
+void ViewPage::ShowItemPictures() {
+    const TItemRecord* item = form.ws.currentItem;
+    if (!item)
+        return;
+    ClearMaskBox(3);
+    ClearMaskBox(4);
+    // A mask the item does not have is not left showing the previous item's.
+    const TMaskChunk* masks[3] = {&item->walkMask, &item->shotMask, &item->ownMask};
+    for (int k = 0; k < 3; ++k) {
+        if (masks[k]->position > 0)
+            PaintMaskBox(k);
+        else
+            ClearMaskBox(k);
+    }
+    if (item->highMap.position > 0)
+        PaintBox4Paint();
+    if (item->conpo2.size + item->entrance.size > 0)
+        PaintMaskBox(3);
+}
+
+// --- Effect animation ----------------------------------------------------------------------
+
+void ViewPage::StopAnimation() {
+    Timer1->stop();
+    form.ws.render.animation.enabled = false;
+}
+
+void ViewPage::PageControl3Change() {
+    TEffectAnimation& anim = form.ws.render.animation;
+    const TItemRecord* item = form.ws.currentItem;
+    if (!item || item->effectEntry.position == 0)
+        return;
+    anim.PageChanged(true, PageControl3->currentWidget() == ShowEffectsTab);
+    if (anim.enabled)
+        Timer1->start(anim.interval);
+    else
+        Timer1->stop();
+}
+
+void ViewPage::TrackBar1Change() {
+    TEffectAnimation& anim = form.ws.render.animation;
+    anim.TrackBarChanged(TrackBar1->value());
+    Timer1->setInterval(anim.interval);
+}
+
+void ViewPage::Timer1Timer() {
+    TRenderState& render = form.ws.render;
+    const int frame = render.animation.Tick(render.shownBlockCount);
+    if (frame < 0 || frame >= kPreviewCount)
+        return;
+    const TRgbaImage& preview = render.previewCells[static_cast<size_t>(frame)].picture;
+    QImage image = ToQImage(AnimationFrame(preview));
+    if (!image.isNull())
+        Image1->setFixedSize(image.size());
+    Image1->SetPicture(std::move(image));
 }
 
 bool ViewPage::eventFilter(QObject* watched, QEvent* event) {

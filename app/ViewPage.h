@@ -3,10 +3,17 @@
 // (PageControl2, with ZoomSheet) and the graphics pages (PageControl3); in the middle, from
 // x = 520, the 256 previewCells; on the right the masks (MasksPageControl) and the point lists
 // (FirePageControl). The page scrolls when the window is smaller than its contents.
+//
+// The pictures (previews, masks, animation frames) are computed by the core into ws.render and
+// maskBoxes; the widgets here only show them.
 #include <QWidget>
 #include <array>
+#include <initializer_list>
+#include <optional>
 
 #include "app/Controls.h"
+#include "graphics/MaskPictures.h"
+#include "graphics/RgbaImage.h"
 
 class QComboBox;
 class QLabel;
@@ -20,7 +27,11 @@ class QTimer;
 namespace gw {
 
 class TForm1;
+class TGridView;
 struct TTextLists;
+
+// A picture of the core as a Qt image (non-premultiplied ARGB).
+QImage ToQImage(const TRgbaImage& picture);
 
 class ViewPage : public QWidget {
     Q_OBJECT
@@ -35,7 +46,37 @@ class ViewPage : public QWidget {
     // resized, shown or hidden.
     void UpdateCanvasSize();
 
+    // Connects the mouse-up (and Enter) of the item grids to EffectsGridMouseUp; the grid's
+    // tag is the render mode.
+    void ConnectItemGrids(std::initializer_list<TGridView*> grids);
+    // Selecting the item of a grid row: makes it currentItem, draws its pictures, chooses its
+    // colour table and renders its blocks as previews. Ignored while containerBusy.
+    void EffectsGridMouseUp(const TGridView& grid, int row);
+
+    // The picture part of the item details: masks, height map and connection picture of
+    // currentItem. A mask box whose mask is absent is cleared.
+    void ShowItemPictures();
+    // k 0 .. 3: PaintBox1 .. PaintBox4; any other value PaintBox5.
+    void ClearMaskBox(int k);
+    // k 0 walk, 1 shot, 2 own mask, any other value the connection picture.
+    void PaintMaskBox(int k);
+    void PaintBox4Paint();  // the height map
+
+    // The preview widgets take over the core's preview cells (pictures, places, visibility).
+    void ShowPreviews();
+    // The previews of the item that the view shows, rendered again for the mode (after a zoom
+    // change). Returns false when no item is shown or it cannot be rendered.
+    bool RenderShownItem();
+
+    void PageControl3Change();
+    void TrackBar1Change();
+    void Timer1Timer();
+    void Zoom0RadioButtonClick(const QRadioButton* button);
+
     TForm1& form;
+
+    // What PaintBox1 .. PaintBox5 show, as drawn by the core.
+    TMaskBoxes maskBoxes;
 
     static constexpr int kPreviewCount = 256;
     std::array<TImageBox*, kPreviewCount> previewCells{};
@@ -124,7 +165,8 @@ class ViewPage : public QWidget {
     QTabWidget* PageControl3;  // Normal .. Show Effect
     QWidget* NormalTab;
     QWidget* ShowEffectsTab;
-    TImageBox* Image1;
+    TImageBox* Image1;  // the current frame at its own size, centred in its frame
+    QWidget* Image1Frame;
     QSlider* TrackBar1;  // 10 .. 500, at 50
     QTimer* Timer1;      // 100 ms, stopped at start
 
@@ -150,6 +192,14 @@ class ViewPage : public QWidget {
     QWidget* leftColumn_;
     QWidget* rightColumn_;
     bool canvasUpdatePending_ = false;
+
+    TMaskColours MaskColours() const;
+    void ShowMaskBox(int k);
+    void StopAnimation();
+
+    // The item and render mode of the last selection that rendered previews.
+    std::optional<int32_t> shownItemId_;
+    int shownMode_ = 0;
 };
 
 }  // namespace gw

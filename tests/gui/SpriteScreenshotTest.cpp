@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/CreatePage.h"
+#include "app/MainForm.h"
+#include "app/ViewPage.h"
+#include "tests/gui/SpriteFixture.h"
+
+namespace gw {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Pictures of the item view for a person to look at: the whole window with previews and
+// masks, each mask page, the effect page, the zoom page and some exported files. Runs only
+// when GILDWERK_SCREENSHOT_DIR names the folder to write them to.
+TEST(SpriteScreenshots, ViewEffectZoomAndExports) {
+    const char* out = std::getenv("GILDWERK_SCREENSHOT_DIR");
+    if (!out || !*out)
+        GTEST_SKIP() << "GILDWERK_SCREENSHOT_DIR is not set";
+    const fs::path dir(out);
+    fs::create_directories(dir);
+
+    test::PictureProgram run;
+    TForm1& form = run.Form();
+    ViewPage& view = *form.ViewSheet;
+    form.resize(1400, 940);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto shoot = [&](QWidget& widget, const char* name) {
+        QApplication::processEvents();
+        ASSERT_TRUE(widget.grab().save(QString::fromStdString((dir / name).string())));
+    };
+
+    run.ClickRow(0, 1);
+    shoot(form, "view.png");
+    const char* maskShots[] = {"walkmask.png", "shotmask.png", "ownmask.png", "highmap.png"};
+    for (int k = 0; k < 4; ++k) {
+        view.MasksPageControl->setCurrentIndex(k);
+        shoot(*view.MasksPageControl, maskShots[k]);
+    }
+    shoot(*view.FirePageControl, "connections.png");
+
+    run.ClickRow(6, 1);
+    view.PageControl3->setCurrentWidget(view.ShowEffectsTab);
+    for (int t = 0; t < 3; ++t)
+        view.Timer1Timer();
+    shoot(form, "effect.png");
+
+    run.ClickRow(0, 1);
+    view.PageControl2->setCurrentWidget(view.ZoomSheet);
+    view.Zoom1RadioButton->click();
+    shoot(form, "zoom1.png");
+    view.Zoom0RadioButton->click();
+
+    form.CreateSheet->SaveAllBitmapsButton->click();
+    form.PageControl1->setCurrentWidget(form.CreateSheet);
+    shoot(form, "create.png");
+    for (const char* file :
+         {"12-0.png", "12-3.png", "12-3s.png", "12-4.png", "12-7.png", "Shadows/12-0.png",
+          "Effects/12-Flamme-2.png", "Effects/12-Flamme-2se.png", "13-0.png"}) {
+        const fs::path from = run.GraphicsDir(0) / file;
+        fs::copy_file(from, dir / ("export-" + from.filename().string()),
+                      fs::copy_options::overwrite_existing);
+    }
+    EXPECT_TRUE(run.boxes.messages.empty());
+    form.hide();
+}
+
+}  // namespace
+}  // namespace gw
