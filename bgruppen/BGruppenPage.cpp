@@ -1,5 +1,6 @@
 #include "bgruppen/BGruppenPage.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -304,17 +305,35 @@ void BGruppenPage::SetupInput(TInputForm& input, const TGridEdit& edit) {
 
 void BGruppenPage::ReadBGruppeButtonClick() {
     RunAction(this, [this] {
-        QFileDialog dialog(this);
-        dialog.setObjectName("OpenDialog1");
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
+        // The main window's open dialog, set up for this file and given back as it was, so
+        // that the container's open finds its own filter again.
+        QFileDialog& dialog = *form.OpenDialog1;
+        struct Restore {
+            QFileDialog& d;
+            QStringList filters = d.nameFilters();
+            QString filter = d.selectedNameFilter();
+            QString suffix = d.defaultSuffix();
+            QString title = d.windowTitle();
+            QDir directory = d.directory();
+            QStringList selected = d.selectedFiles();
+            ~Restore() {
+                d.setNameFilters(filters);
+                d.selectNameFilter(filter);
+                d.setDefaultSuffix(suffix);
+                d.setWindowTitle(title);
+                d.setDirectory(directory);
+                d.selectFile(selected.isEmpty() ? QString() : selected.first());
+            }
+        } restore{dialog};
         dialog.setNameFilter("Datafiles (*.dat)");
         dialog.setDefaultSuffix("txt");
+        dialog.setWindowTitle(ReadBGruppeButton->text().remove('&'));
         dialog.setDirectory(form.CreateSheet->BGruppenPfadPanel->Caption());
         dialog.selectFile("BGruppen.dat");
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return;
-        LoadBGruppenFile(form.ws, PathFromUtf8(ToUtf8(dialog.selectedFiles().first())));
+        const QString file = dialog.selectedFiles().first();
+        LoadBGruppenFile(form.ws, PathFromUtf8(ToUtf8(file)));
     });
     // A read that stopped at a bad value keeps what it read; the grids show the core's cells.
     RefreshAllGrids();
@@ -329,6 +348,7 @@ void BGruppenPage::SaveBGruppeButtonClick(QPushButton* button) {
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setNameFilter("Datafiles (*.dat)");
         dialog.setDefaultSuffix("dat");
+        dialog.setWindowTitle(button->text().remove('&'));
         dialog.setDirectory(form.CreateSheet->BGruppenPfadPanel->Caption());
         dialog.selectFile("BGruppen.dat");
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

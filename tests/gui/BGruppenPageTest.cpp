@@ -168,15 +168,19 @@ TEST(BGruppenPage, ErzPriceEditThenSaveInBothModesResetAndRead) {
     EXPECT_EQ(g.Cell(kErzGridTag, 2, 1), "17");
     EXPECT_EQ(g.MemoLines().last().toStdString(), "Grid :50  Col,Row 2, 1");
 
-    // Cancel changes nothing; a refused price adds the error line.
-    {
-        ModalAnswer<TInputForm> answer([](TInputForm& f) {
+    // Cancel and closing the dialog change nothing; closing only hides the one dialog.
+    for (auto cancel : {+[](TInputForm& f) { QTest::keyClick(&f, Qt::Key_Escape); },
+                        +[](TInputForm& f) { f.close(); }}) {
+        ModalAnswer<TInputForm> answer([cancel](TInputForm& f) {
             f.WertEdit1->setText("99");
-            QTest::keyClick(&f, Qt::Key_Escape);
+            cancel(f);
         });
         g.PressReturn(kErzGridTag, 2, 1);
         EXPECT_EQ(answer.shown, 1);
+        EXPECT_FALSE(input.isVisible());
+        EXPECT_EQ(g.Cell(kErzGridTag, 2, 1), "17");
     }
+    // A refused price adds the error line.
     {
         ModalAnswer<TInputForm> answer(Type("1000"));
         g.PressReturn(kErzGridTag, 2, 1);
@@ -198,6 +202,8 @@ TEST(BGruppenPage, ErzPriceEditThenSaveInBothModesResetAndRead) {
     EXPECT_EQ(g.Cell(kErzGridTag, 2, 1), "15");
 
     // A file without the section word is refused with its message; the saved file is read.
+    // The read borrows the main window's open dialog and gives it back with its own filter.
+    const QStringList containerFilters = g.w.form1->OpenDialog1->nameFilters();
     test::WriteFile(dir / "other.dat", "[ANLAGEN]\r\n");
     g.Read(dir / "other.dat");
     ASSERT_EQ(g.boxes.messages.size(), 1u);
@@ -207,6 +213,7 @@ TEST(BGruppenPage, ErzPriceEditThenSaveInBothModesResetAndRead) {
     EXPECT_EQ(g.ws.originalsMode, 0);
     EXPECT_EQ(g.Cell(kErzGridTag, 2, 1), "17");
     EXPECT_EQ(g.boxes.messages.size(), 1u);
+    EXPECT_EQ(g.w.form1->OpenDialog1->nameFilters(), containerFilters);
 }
 
 TEST(BGruppenPage, ForceToggleAndPriorityList) {
