@@ -247,6 +247,20 @@ TEST(BGruppenPage, ForceToggleAndPriorityList) {
     EXPECT_EQ(preselected, before);
     EXPECT_EQ(g.Cell(101, 8, 3), PriorityNames[static_cast<size_t>(before) + 1]);
 
+    // OK on an untouched goods list keeps the preselected name; the list ends with the 14
+    // built-in goods.
+    int goodsShown = 0;
+    {
+        ModalAnswer<TInputForm> answer([&](TInputForm& f) {
+            goodsShown = f.ListBox1->count();
+            f.OkBitBtn->click();
+        });
+        g.Click(101, 5, 3);
+    }
+    EXPECT_EQ(goodsShown, 14);
+    EXPECT_EQ(g.Cell(101, 5, 3), "STOFFE");
+    EXPECT_EQ(g.ws.bgruppenData.Gruppen[0].GoodsNeeds[2].Id, 2);
+
     test::TempDir dir;
     g.Save(g.page->SaveBGruppeButton, dir / "working.dat");
     const std::string text = test::ReadFile(dir / "working.dat");
