@@ -547,7 +547,8 @@ QWidget* ViewPage::BuildTexturesPage(int g) {
 QWidget* ViewPage::BuildShowEffectPage() {
     ShowEffectsTab = new QWidget;
     ShowEffectsTab->setObjectName("ShowEffectsTab");
-    // A frame is at most twice the largest preview (170 pixels); smaller frames are centred.
+    // A frame is at most twice the largest preview (170 pixels); smaller ones are centred at the
+    // top.
     Image1Frame = new QWidget;
     Image1Frame->setObjectName("Image1Frame");
     Image1Frame->setFixedSize(340, 340);
@@ -557,7 +558,7 @@ QWidget* ViewPage::BuildShowEffectPage() {
     Image1->Picture() = QImage();
     auto* frameLayout = new QGridLayout(Image1Frame);
     frameLayout->setContentsMargins(0, 0, 0, 0);
-    frameLayout->addWidget(Image1, 0, 0, Qt::AlignCenter);
+    frameLayout->addWidget(Image1, 0, 0, Qt::AlignHCenter | Qt::AlignTop);
     TrackBar1 = new QSlider(Qt::Horizontal);
     TrackBar1->setObjectName("TrackBar1");
     TrackBar1->setRange(10, 500);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -64,13 +66,35 @@ TEST(SpriteScreenshots, ViewEffectZoomAndExports) {
     form.CreateSheet->SaveAllBitmapsButton->click();
     form.PageControl1->setCurrentWidget(form.CreateSheet);
     shoot(form, "create.png");
-    for (const char* file :
-         {"12-0.png", "12-3.png", "12-3s.png", "12-4.png", "12-7.png", "Shadows/12-0.png",
-          "Effects/12-Flamme-2.png", "Effects/12-Flamme-2se.png", "13-0.png"}) {
-        const fs::path from = run.GraphicsDir(0) / file;
-        fs::copy_file(from, dir / ("export-" + from.filename().string()),
-                      fs::copy_options::overwrite_existing);
+    // Some exported files side by side, four times enlarged, on a chequered ground that shows
+    // their alpha.
+    const char* exported[] = {"12-0.png",
+                              "12-2.png",
+                              "12-3.png",
+                              "12-3s.png",
+                              "12-4.png",
+                              "12-5.png",
+                              "12-7.png",
+                              "12-8s.png",
+                              "Shadows/12-0.png",
+                              "Effects/12-Flamme-2.png",
+                              "Effects/12-Flamme-2se.png",
+                              "13-0.png"};
+    QImage sheet(12 * 4 * 76, 4 * 76, QImage::Format_ARGB32);
+    {
+        QPainter p(&sheet);
+        for (int y = 0; y < sheet.height(); y += 8)
+            for (int x = 0; x < sheet.width(); x += 8)
+                p.fillRect(x, y, 8, 8, (x / 8 + y / 8) % 2 ? QColor(200, 200, 200) : Qt::white);
+        int left = 0;
+        for (const char* file : exported) {
+            const QImage png(QString::fromStdString((run.GraphicsDir(0) / file).string()));
+            ASSERT_FALSE(png.isNull()) << file;
+            p.drawImage(QRect(left, 0, 4 * png.width(), 4 * png.height()), png);
+            left += 4 * 76;
+        }
     }
+    ASSERT_TRUE(sheet.save(QString::fromStdString((dir / "exports.png").string())));
     EXPECT_TRUE(run.boxes.messages.empty());
     form.hide();
 }
