@@ -25,19 +25,16 @@ constexpr std::array<int, 6> kClimateBits{kPolar, kNord, kTundra, kSteppe, kPrae
 constexpr std::array<const char*, 6> kClimateCaptions{"Polar",  "Nord",   "Tundra",
                                                       "Steppe", "Prärie", "Dschungel"};
 
-QLabel* Label(QWidget* parent, const char* name, const QString& text, QRect geometry,
-              Qt::Alignment alignment) {
+QLabel* Label(QWidget* parent, const char* name, const QString& text, Qt::Alignment alignment) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
-    label->setGeometry(geometry);
     label->setAlignment(alignment | Qt::AlignVCenter);
     return label;
 }
 
-QLineEdit* Edit(QWidget* parent, const char* name, QRect geometry) {
+QLineEdit* Edit(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    edit->setGeometry(geometry);
     return edit;
 }
 
@@ -54,47 +51,39 @@ TInputForm::TInputForm(Workspace& workspace, QWidget* parent)
     setModal(true);
     setFixedSize(278, 225);
 
-    // The right-aligned labels end where the edits begin; they reach further left than their
-    // nominal 170 pixels so that a larger system font still fits.
-    WertLabel1 = Label(this, "WertLabel1", "Neuer Wert:", {2, 10, 180, 19}, Qt::AlignRight);
-    WertEdit1 = Edit(this, "WertEdit1", {189, 8, 71, 23});
+    // Arrange places the controls.
+    WertLabel1 = Label(this, "WertLabel1", "Neuer Wert:", Qt::AlignRight);
+    WertEdit1 = Edit(this, "WertEdit1");
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName("ListBox1");
-    ListBox1->setGeometry(64, 32, 152, 152);
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    WertLabel1a = Label(this, "WertLabel1a", "-1=keineBoni", {62, 40, 175, 19}, Qt::AlignHCenter);
+    WertLabel1a = Label(this, "WertLabel1a", "-1=keineBoni", Qt::AlignHCenter);
 
-    auto group = [this](const char* name, QRect geometry, int firstBox) {
+    auto group = [this](const char* name, int firstBox) {
         auto* box = new QGroupBox(this);
         box->setObjectName(name);
-        box->setGeometry(geometry);
         for (int i = 0; i < 6; ++i) {
             auto* check = new QCheckBox(kClimateCaptions[static_cast<size_t>(i)], box);
             check->setObjectName(QString("CheckBox%1").arg(firstBox + i + 1));
             SetTag(check, kClimateBits[static_cast<size_t>(i)]);
-            check->setGeometry(8 + (i % 3) * 88, 6 + (i / 3) * 23, 86, 21);
             CheckBoxes[static_cast<size_t>(firstBox + i)] = check;
         }
         return box;
     };
-    InselGroup1 = group("InselGroup1", {0, 32, 272, 56}, 0);
-    WertLabel2 =
-        Label(this, "WertLabel2", "Zusätzlicher Bonus (0=kein):", {2, 98, 180, 19}, Qt::AlignRight);
-    WertEdit2 = Edit(this, "WertEdit2", {189, 96, 71, 23});
-    InselGroup2 = group("InselGroup2", {4, 128, 272, 56}, 6);
-    WertLabel3 = Label(this, "WertLabel3", "Zusätzlicher Bonus (0=kein):", {2, 162, 180, 19},
-                       Qt::AlignRight);
-    WertEdit3 = Edit(this, "WertEdit3", {189, 160, 71, 23});
+    InselGroup1 = group("InselGroup1", 0);
+    WertLabel2 = Label(this, "WertLabel2", "Zusätzlicher Bonus (0=kein):", Qt::AlignRight);
+    WertEdit2 = Edit(this, "WertEdit2");
+    InselGroup2 = group("InselGroup2", 6);
+    WertLabel3 = Label(this, "WertLabel3", "Zusätzlicher Bonus (0=kein):", Qt::AlignRight);
+    WertEdit3 = Edit(this, "WertEdit3");
 
     OkBitBtn = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "ok", this);
     OkBitBtn->setObjectName("OkBitBtn");
-    OkBitBtn->setGeometry(32, 192, 100, 30);
     OkBitBtn->setDefault(true);
     OkBitBtn->setAutoDefault(true);
     CancelBitBtn =
         new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), "Cancel", this);
     CancelBitBtn->setObjectName("CancelBitBtn");
-    CancelBitBtn->setGeometry(160, 192, 100, 30);
     CancelBitBtn->setAutoDefault(false);
 
     connect(OkBitBtn, &QPushButton::clicked, this, &TInputForm::OkBitBtnClick);
@@ -111,8 +100,9 @@ TInputForm::TInputForm(Workspace& workspace, QWidget* parent)
 }
 
 void TInputForm::Arrange() {
-    // The design sizes in pixels; a larger font widens the label column and the check boxes
-    // so that every caption stays whole.
+    // The design positions in a client area of 278 x 225 pixels; a larger font widens the label
+    // column, the check boxes and the list so that every caption and name stays whole. The
+    // right-aligned labels reach further left than their nominal 170 pixels for the same reason.
     auto textWidth = [](const QLabel* label) {
         return label->isHidden() ? 0 : label->fontMetrics().horizontalAdvance(label->text()) + 4;
     };
