@@ -159,6 +159,23 @@ TEST(SpriteView, TheRowHandlerFollowsItsRules) {
     EXPECT_TRUE(v.run.boxes.messages.empty());
 }
 
+TEST(SpriteView, AnUnshowableHeightEndsTheSelectionKeepingWhatWasDrawn) {
+    View v;
+    TItemRecord& house = *v.run.ws.itemList.front();
+    ASSERT_EQ(house.entry.id, test::kHouseItem);
+    house.highMap.cells[2][3] = 100;  // rows are drawn from the bottom up
+    v.run.ClickRow(0, 1);
+    ASSERT_EQ(v.run.boxes.messages.size(), 1u);
+    EXPECT_NE(v.run.boxes.messages[0].find("height 100"), std::string::npos);
+    // Rows 5 .. 3 and the start of row 2 are drawn; no colour table, no previews follow.
+    EXPECT_RGBA(CellColour(*v.page.PaintBox4, 0, 125, 25), Rgba(232, 232, 232));
+    EXPECT_RGBA(CellColour(*v.page.PaintBox4, 175, 50, 25), Rgba(48, 48, 48));  // c 0: 12
+    const QColor face = v.page.palette().color(QPalette::Button);
+    EXPECT_EQ(v.page.PaintBox4->Picture().pixelColor(100 + 12, 50 + 12), face);  // c 3
+    EXPECT_EQ(v.run.ws.render.shownBlockCount, 0);
+    EXPECT_TRUE(v.run.ws.palette.palIdPanel.empty());
+}
+
 TEST(SpriteView, TheEffectPagePlaysTheFramesDoubled) {
     View v;
     ViewPage& page = v.page;
