@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,25 +35,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int kItems = 4000;
 constexpr int64_t kBytes = 100'000'000;
 
-struct BenchFile {
-    test::TempDir dir;
-    std::filesystem::path path = dir / "Anlagen.dat";
-    int64_t size = 0;
-    BenchFile() {
-        size = test::LargeContainer(kItems, kBytes).WriteTo(path).size;
-        // Warm the page cache, so both sides read from memory.
-        Baseline();
-    }
-    size_t Baseline() const;
-};
-
-const BenchFile& File() {
-    static BenchFile file;
-    return file;
-}
-
-// Reads the whole file into freshly allocated memory and counts the ENTRY tags.
-size_t BaselineRun(const std::filesystem::path& path) {
+// Reads the whole file into freshly allocated memory and counts the ENTRY tags. The buffer is
+// handed back, so that releasing it is not timed (as the open's teardown is not).
+size_t BaselineRun(const std::filesystem::path& path, std::unique_ptr<uint8_t[]>* keep = nullptr) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw std::runtime_error("cannot open " + path.string());
@@ -81,17 +64,35 @@ size_t BaselineRun(const std::filesystem::path& path) {
             ++count;
         ++p;
     }
+    if (keep)
+        *keep = std::move(buf);
     return count;
 }
 
-size_t BenchFile::Baseline() const {
-    return BaselineRun(path);
+struct BenchFile {
+    test::TempDir dir;
+    std::filesystem::path path = dir / "Anlagen.dat";
+    int64_t size = 0;
+    BenchFile() {
+        size = test::LargeContainer(kItems, kBytes).WriteTo(path).size;
+        // Warm the page cache, so both sides read from memory.
+        BaselineRun(path);
+    }
+};
+
+const BenchFile& File() {
+    static BenchFile file;
+    return file;
 }
 
-// One open in a fresh workspace, as the CLI does it.
-size_t OpenRun(const std::filesystem::path& path) {
-    Workspace ws;
-    test::InitTestWorkspace(ws);
+// A fresh workspace with its text resources, as the CLI has it before the open.
+std::unique_ptr<Workspace> FreshWorkspace() {
+    auto ws = std::make_unique<Workspace>();
+    test::InitTestWorkspace(*ws);
+    return ws;
+}
+
+size_t OpenRun(Workspace& ws, const std::filesystem::path& path) {
     TOpenOptions options;
     options.writeSettings = false;
     if (!OpenContainer(ws, path, options))
@@ -101,8 +102,13 @@ size_t OpenRun(const std::filesystem::path& path) {
 
 void BM_Baseline(benchmark::State& state) {
     const BenchFile& f = File();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(f.Baseline());
+    for (auto _ : state) {
+        std::unique_ptr<uint8_t[]> buffer;
+        benchmark::DoNotOptimize(BaselineRun(f.path, &buffer));
+        state.PauseTiming();
+        buffer.reset();
+        state.ResumeTiming();
+    }
     state.SetBytesProcessed(state.iterations() * f.size);
 }
 
@@ -110,14 +116,9 @@ void BM_Open(benchmark::State& state) {
     const BenchFile& f = File();
     for (auto _ : state) {
         state.PauseTiming();
-        auto ws = std::make_unique<Workspace>();
-        test::InitTestWorkspace(*ws);
-        TOpenOptions options;
-        options.writeSettings = false;
+        auto ws = FreshWorkspace();
         state.ResumeTiming();
-        if (!OpenContainer(*ws, f.path, options))
-            state.SkipWithError("open failed");
-        benchmark::DoNotOptimize(ws->itemList.size());
+        benchmark::DoNotOptimize(OpenRun(*ws, f.path));
         state.PauseTiming();
         ws.reset();
         state.ResumeTiming();
@@ -125,19 +126,14 @@ void BM_Open(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * f.size);
 }
 
-// A second open into the same workspace reuses the image's memory.
+// A second open into the same workspace reuses the image's memory but first releases the
+// records of the first.
 void BM_Reopen(benchmark::State& state) {
     const BenchFile& f = File();
-    Workspace ws;
-    test::InitTestWorkspace(ws);
-    TOpenOptions options;
-    options.writeSettings = false;
-    OpenContainer(ws, f.path, options);
-    for (auto _ : state) {
-        if (!OpenContainer(ws, f.path, options))
-            state.SkipWithError("open failed");
-        benchmark::DoNotOptimize(ws.itemList.size());
-    }
+    auto ws = FreshWorkspace();
+    OpenRun(*ws, f.path);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(OpenRun(*ws, f.path));
     state.SetBytesProcessed(state.iterations() * f.size);
 }
 
@@ -147,13 +143,19 @@ void BM_OpenVsBaseline(benchmark::State& state) {
     double baseline = 0;
     double open = 0;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        benchmark::DoNotOptimize(f.Baseline());
-        auto t1 = Clock::now();
-        benchmark::DoNotOptimize(OpenRun(f.path));
-        auto t2 = Clock::now();
+        std::unique_ptr<uint8_t[]> buffer;
+        auto ws = FreshWorkspace();
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(BaselineRun(f.path, &buffer));
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(OpenRun(*ws, f.path));
+        const auto t2 = Clock::now();
         baseline += std::chrono::duration<double, std::milli>(t1 - t0).count();
         open += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        state.PauseTiming();
+        buffer.reset();
+        ws.reset();
+        state.ResumeTiming();
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["baseline_ms"] = baseline / n;
@@ -166,27 +168,44 @@ BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Reopen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_OpenVsBaseline)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
-// Peak resident size in bytes of a fresh process doing one run of `what`.
-long PeakOf(const char* self, const char* what, const std::string& path) {
+// The high-water mark of this process's resident memory, in bytes.
+long PeakResident() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmHWM:", 6) == 0)
+            kb = std::strtol(line + 6, nullptr, 10);
+    std::fclose(f);
+    return kb * 1024;
+}
+
+// Runs `what` once in a fresh process, which prints its own peak resident size.
+void SpawnPeak(const char* what, const std::string& path) {
+    const char* self = "/proc/self/exe";
     const char* argv[] = {self, "--peak", what, path.c_str(), nullptr};
     pid_t pid = 0;
     if (::posix_spawn(&pid, self, nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-        return -1;
+        return;
     int status = 0;
-    struct rusage ru {};
-    if (::wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return ru.ru_maxrss * 1024L;
+    ::waitpid(pid, &status, 0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) {
-        if (std::strcmp(argv[2], "open") == 0)
-            OpenRun(argv[3]);
+        const bool open = std::strcmp(argv[2], "open") == 0;
+        if (open)
+            OpenRun(*FreshWorkspace(), argv[3]);
         else
             BaselineRun(argv[3]);
+        const double size = static_cast<double>(std::filesystem::file_size(argv[3]));
+        const double peak = static_cast<double>(PeakResident());
+        std::printf("peak resident size, %-8s: %6.1f MB = file + %5.1f MB\n", argv[2], peak / 1e6,
+                    (peak - size) / 1e6);
         return 0;
     }
     benchmark::Initialize(&argc, argv);
@@ -194,13 +213,9 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     const BenchFile& f = File();
-    const long open = PeakOf("/proc/self/exe", "open", f.path.string());
-    const long base = PeakOf("/proc/self/exe", "baseline", f.path.string());
-    const double mb = 1e6;
-    std::printf("file: %.1f MB, %d items\n", static_cast<double>(f.size) / mb, kItems);
-    std::printf("peak resident size, open:     %.1f MB (file + %.1f MB)\n", open / mb,
-                static_cast<double>(open - f.size) / mb);
-    std::printf("peak resident size, baseline: %.1f MB (file + %.1f MB)\n", base / mb,
-                static_cast<double>(base - f.size) / mb);
+    std::printf("file: %.1f MB, %d items\n", static_cast<double>(f.size) / 1e6, kItems);
+    std::fflush(stdout);
+    SpawnPeak("open", f.path.string());
+    SpawnPeak("baseline", f.path.string());
     return 0;
 }

@@ -1,7 +1,14 @@
 #include "core/Container.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 #include "core/ItemParser.h"
 #include "core/Primitives.h"
@@ -42,17 +49,114 @@ void SetupContainerGrids(Workspace& ws) {
 
 namespace {
 
-// CountItems; *noEntryFrom becomes the start of its last search when that search failed: no
-// ENTRY tag starts at or behind it, so the scan need not search that stretch again.
-int32_t CountItemsScan(Workspace& ws, int32_t* noEntryFrom) {
+// The TEXTURES tags met while CountItems searched its last stretch for ENTRY: the zoom data
+// bases behind the items are then found without reading the pixel data a second time.
+struct TTexturesIndex {
+    bool valid = false;
+    int32_t from = 0;  // every TEXTURES tag starting in [from, to) is in hits
+    int32_t to = 0;
+    std::vector<int32_t> hits;
+};
+
+constexpr std::string_view kEntry = "ENTRY";
+constexpr std::string_view kTextures = "TEXTURES";
+
+// FindForward for ENTRY from p (no limit) that also notes every TEXTURES tag it passes.
+bool FindEntryNotingTextures(const Workspace& ws, int32_t& p, TTexturesIndex& index) {
+    index.valid = false;
+    const TFileImage& img = ImageForSearch(ws, ws.activeImage);
+    // Candidates where both texts lie wholly in the image; the rest is FindForward's.
+    const int64_t end =
+        std::min<int64_t>(ws.loadedSize, static_cast<int64_t>(img.Length()) -
+                                             static_cast<int64_t>(kTextures.size()) + 1);
+    if (p < 0 || p >= end)
+        return FindForward(ws, ws.activeImage, -1, kEntry, p);
+    const uint8_t* data = img.Data();
+    index.hits.clear();
+    auto candidate = [&](int64_t q) {
+        if (data[q] == 'E' && std::memcmp(data + q, kEntry.data(), kEntry.size()) == 0)
+            return true;
+        if (data[q] == 'T' && std::memcmp(data + q, kTextures.data(), kTextures.size()) == 0)
+            index.hits.push_back(static_cast<int32_t>(q));
+        return false;
+    };
+    int64_t q = p;
+#if defined(__SSE2__)
+    const __m128i e0 = _mm_set1_epi8('E'), e4 = _mm_set1_epi8('Y');
+    const __m128i t0 = _mm_set1_epi8('T'), t7 = _mm_set1_epi8('S');
+    for (; q + 16 <= end; q += 16) {
+        const auto* at = reinterpret_cast<const __m128i*>(data + q);
+        const __m128i a = _mm_loadu_si128(at);
+        const __m128i e = _mm_and_si128(
+            _mm_cmpeq_epi8(a, e0),
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + q + 4)), e4));
+        const __m128i t = _mm_and_si128(
+            _mm_cmpeq_epi8(a, t0),
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + q + 7)), t7));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(e, t)));
+        while (mask != 0) {
+            const int64_t hit = q + __builtin_ctz(mask);
+            if (candidate(hit)) {
+                index = {true, p, static_cast<int32_t>(hit), std::move(index.hits)};
+                p = static_cast<int32_t>(hit);
+                return true;
+            }
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; q < end; ++q)
+        if (candidate(q)) {
+            index = {true, p, static_cast<int32_t>(q), std::move(index.hits)};
+            p = static_cast<int32_t>(q);
+            return true;
+        }
+    index = {true, p, static_cast<int32_t>(end), std::move(index.hits)};
+    int32_t rest = static_cast<int32_t>(end);
+    if (!FindForward(ws, ws.activeImage, -1, kEntry, rest))
+        return false;
+    p = rest;
+    return true;
+}
+
+// FindForward for TEXTURES (no limit), answered from the index where it covers the search.
+bool FindTextures(const Workspace& ws, const TTexturesIndex& index, int32_t& pos) {
+    // A search starting a little in front of the indexed stretch checks the gap itself.
+    if (!index.valid || pos > index.to || pos < index.from - 64)
+        return FindForward(ws, ws.activeImage, -1, kTextures, pos);
+    if (pos < index.from) {
+        int32_t q = pos;
+        if (FindForward(ws, ws.activeImage, index.from, kTextures, q)) {
+            pos = q;
+            return true;
+        }
+    }
+    const auto it = std::lower_bound(index.hits.begin(), index.hits.end(), pos);
+    if (it != index.hits.end()) {
+        pos = *it;
+        return true;
+    }
+    int32_t rest = index.to;
+    if (!FindForward(ws, ws.activeImage, -1, kTextures, rest))
+        return false;
+    pos = rest;
+    return true;
+}
+
+// CountItems, keeping what its last ENTRY search saw: *noEntryFrom is where that search
+// started when it failed (no ENTRY tag starts at or behind it), *textures the TEXTURES tags
+// it passed.
+int32_t CountItemsScan(Workspace& ws, int32_t* noEntryFrom, TTexturesIndex* textures) {
     int32_t count = 1;
     int32_t p = 0;
+    TTexturesIndex scratch;
+    TTexturesIndex& index = textures ? *textures : scratch;
     if (noEntryFrom)
         *noEntryFrom = std::numeric_limits<int32_t>::max();
     if (FindForward(ws, ws.activeImage, -1, "ANLAGEN", p)) {
         for (;;) {
             const int32_t from = p;
-            if (!FindForward(ws, ws.activeImage, -1, "ENTRY", p)) {
+            if (!FindEntryNotingTextures(ws, p, index)) {
                 if (noEntryFrom)
                     *noEntryFrom = from;
                 break;
@@ -63,12 +167,15 @@ int32_t CountItemsScan(Workspace& ws, int32_t* noEntryFrom) {
                 size = ReadInt(ws, 0, 4, int64_t{p} + 12);
             } catch (const RangeError&) {
                 // The scan stops with a message at this item; it still gets its row.
+                index.valid = false;
                 break;
             }
             // Jumping size + 10 lands 6 bytes before the item's end, past nested ENTRY tags.
             const int64_t next = int64_t{p} + size + 10;
-            if (next >= ws.loadedSize)
+            if (next >= ws.loadedSize) {
+                index.valid = false;
                 break;
+            }
             p = static_cast<int32_t>(next);
         }
     }
@@ -79,7 +186,7 @@ int32_t CountItemsScan(Workspace& ws, int32_t* noEntryFrom) {
 }  // namespace
 
 int32_t CountItems(Workspace& ws) {
-    return CountItemsScan(ws, nullptr);
+    return CountItemsScan(ws, nullptr, nullptr);
 }
 
 void BuildItemTable(Workspace& ws) {
@@ -88,7 +195,8 @@ void BuildItemTable(Workspace& ws) {
         grid.SetSize(kAnlagenGridCols, 1);
     grid.SetRowCount(1);
     int32_t noEntryFrom = 0;
-    const int32_t count = CountItemsScan(ws, &noEntryFrom);
+    TTexturesIndex textures;
+    const int32_t count = CountItemsScan(ws, &noEntryFrom, &textures);
     grid.SetRowCount(count);
     ws.ShadowsGrid.SetRowCount(1);
     ws.EffectsGrid.SetRowCount(1);
@@ -162,13 +270,13 @@ void BuildItemTable(Workspace& ws) {
     // second tag closer than 100 bytes belongs to the first chunk's data.
     auto& zdb = ws.zoomDataBase;
     int32_t p = lastScanPos;
-    if (FindForward(ws, ws.activeImage, -1, "TEXTURES", p))
+    if (FindTextures(ws, textures, p))
         zdb[0] = p + 24;
     else
         zdb[0] = lastScanPos;
     for (size_t z = 1; z < 3; ++z) {
         p = ClampPos(int64_t{p} + 100, ws);
-        if (FindForward(ws, ws.activeImage, -1, "TEXTURES", p))
+        if (FindTextures(ws, textures, p))
             zdb[z] = p + 24;
     }
     ws.AddDebugLine("Zoom high :" + PadNumber(zdb[0], 10, true));

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "core/Container.h"
 #include "core/Errors.h"
 #include "core/Primitives.h"
@@ -301,6 +303,40 @@ TEST(OpenContainer, CountItemsOnTruncatedSizeStillListsTheItem) {
     // A file that is only an ANLAGEN tag and an ENTRY tag without its size.
     EXPECT_THROW(o.Open("ANLAGEN\0\0\0\0\0\0\0\0\0ENTRY\0\0"s), RangeError);
     EXPECT_EQ(o.ws.AnlagenGrid.RowCount(), 2);
+}
+
+// The zoom data bases come from the TEXTURES tags noted while the items were counted; they
+// must be the ones the plain searches find, whatever the tail holds.
+TEST(OpenContainer, ZoomDataBasesMatchThePlainSearches) {
+    std::mt19937 rng(3);
+    const char* pieces[] = {"TEXTURES", "TEXTURE", "EXTURES", "T", "S", "ENTR", "xxxxxxxx"};
+    for (int round = 0; round < 60; ++round) {
+        ContainerBuilder b;
+        b.AddItem(Item(1));
+        b.tailTextures = static_cast<int>(rng() % 4);
+        b.minTailData = rng() % 150;
+        std::string bytes = b.Build();
+        const int n = static_cast<int>(rng() % 40);
+        for (int i = 0; i < n; ++i) {
+            bytes += pieces[rng() % std::size(pieces)];
+            bytes += std::string(rng() % 60, static_cast<char>('a' + rng() % 3));
+        }
+        if (rng() % 2)
+            bytes += "TEXTUR";  // cut by the end of the file
+        Opened o;
+        ASSERT_TRUE(o.Open(bytes));
+        const TItemRecord& last = *o.ws.itemList.back();
+        const int32_t lastScanPos = last.entry.position + last.entry.size + 7;
+        std::array<int32_t, 3> expected{};
+        int32_t p = lastScanPos;
+        expected[0] = FindTextForward(o.ws, 0, -1, "TEXTURES", p) ? p + 24 : lastScanPos;
+        for (size_t z = 1; z < 3; ++z) {
+            p = std::min(p + 100, o.ws.loadedSize);
+            if (FindTextForward(o.ws, 0, -1, "TEXTURES", p))
+                expected[z] = p + 24;
+        }
+        EXPECT_EQ(o.ws.zoomDataBase, expected) << "round " << round;
+    }
 }
 
 }  // namespace
