@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
@@ -135,13 +136,24 @@ void SetTitleRow(TStringGrid& grid, const TTextLists& t, int cols, int firstLine
 
 // The core's host during an open: everything goes to the program's host, and between items
 // the item grid takes over the rows built so far a few times a second, so they appear while
-// the scan runs.
+// the scan runs. The main progress bar moves in steps of at least a hundredth and at most 50
+// times a second: a progress bar repaints at once on every visible change, which for thousands
+// of items would cost as much as the scan itself.
 class OpenHost : public IHost {
   public:
     OpenHost(IHost& inner, TStringGridModel& rows) : inner_(inner), rows_(rows) { timer_.start(); }
     void AddDebugLine(std::string_view line) override { inner_.AddDebugLine(line); }
     void ShowMessage(std::string_view text) override { inner_.ShowMessage(text); }
     void SetProgress(ProgressBar bar, int position, int max) override {
+        if (bar == ProgressBar::Main) {
+            const int step = std::max(max / 100, 1);
+            const bool forward = position <= shownPos_ || position >= max || max != shownMax_;
+            if (!forward && (position < shownPos_ + step || progressTimer_.elapsed() < 20))
+                return;
+            shownMax_ = max;
+            shownPos_ = position;
+            progressTimer_.start();
+        }
         inner_.SetProgress(bar, position, max);
     }
     void ProcessEvents() override {
@@ -156,6 +168,9 @@ class OpenHost : public IHost {
     IHost& inner_;
     TStringGridModel& rows_;
     QElapsedTimer timer_;
+    QElapsedTimer progressTimer_;
+    int shownPos_ = -1;
+    int shownMax_ = -1;
 };
 
 // While an open lets the event loop run, the windows repaint, scroll and switch pages, but

@@ -145,11 +145,12 @@ TEST(OpenGui, OpensIntoGridsDebugLogProgressBarAndPalettePage) {
                              "Anlagengrösse: ", "Zoom high :", "Zoom low  :"})
         EXPECT_THAT(log, HasSubstr(line));
 
-    // Once per item, then full when the open is done.
+    // Forward from 0, full when the open is done.
     std::vector<int> values;
     for (const auto& args : progress)
         values.push_back(args.at(0).toInt());
-    EXPECT_THAT(values, ::testing::IsSupersetOf({1, 2, 3}));
+    ASSERT_FALSE(values.empty());
+    EXPECT_EQ(values.front(), 0);
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
     EXPECT_EQ(p.form.MainProgressBar->maximum(), 4);
     EXPECT_EQ(p.form.MainProgressBar->value(), 4);

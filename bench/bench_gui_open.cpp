@@ -1,0 +1,122 @@
+// The open command in the main window (offscreen, window shown) beside the headless open of
+// the same large container, in turns in one run. Each side opens into a fresh workspace, as
+// the first open of a session does; creating and closing the windows is not timed.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+#include "app/GuiHost.h"
+#include "app/MainForm.h"
+#include "app/Windows.h"
+#include "core/Container.h"
+#include "core/Text.h"
+#include "core/Workspace.h"
+#include "tests/support/ContainerBuilder.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using namespace gw;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kItems = 4000;
+constexpr int64_t kBytes = 100'000'000;
+
+struct BenchFiles {
+    test::TempDir dir;
+    std::filesystem::path container = dir / "Anlagen.dat";
+    std::filesystem::path programDir = dir / "program";
+    int64_t size = 0;
+    BenchFiles() {
+        size = test::LargeContainer(kItems, kBytes).WriteTo(container).size;
+        std::filesystem::create_directories(programDir);
+        for (const auto& entry : std::filesystem::directory_iterator(test::ResourceDir()))
+            if (entry.path().extension() == ".txt")
+                std::filesystem::copy_file(entry.path(), programDir / entry.path().filename());
+        // Warm the page cache, so both sides read from memory.
+        Workspace ws;
+        HeadlessOpen(ws);
+    }
+    void HeadlessOpen(Workspace& ws) const {
+        test::InitTestWorkspace(ws);
+        TOpenOptions options;
+        options.writeSettings = false;
+        if (!OpenContainer(ws, container, options))
+            throw std::runtime_error("open failed");
+    }
+};
+
+const BenchFiles& Files() {
+    static BenchFiles files;
+    return files;
+}
+
+double Millis(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// One headless open and one open through the open command, in turns; reports the ratio.
+void BM_GuiOpenVsHeadless(benchmark::State& state) {
+    const BenchFiles& f = Files();
+    const QString fileName = QString::fromStdString(PathToUtf8(f.container));
+    double headless = 0;
+    double gui = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto ws = std::make_unique<Workspace>();
+        test::InitTestWorkspace(*ws);
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        {
+            TOpenOptions options;
+            options.writeSettings = false;
+            if (!OpenContainer(*ws, f.container, options))
+                throw std::runtime_error("open failed");
+        }
+        headless += Millis(Clock::now() - t0);
+        state.PauseTiming();
+        ws.reset();
+
+        GuiHost host;
+        Workspace guiWs(&host);
+        auto w =
+            std::make_unique<TWindows>(CreateWindows(guiWs, host, PathToUtf8(f.programDir) + "/"));
+        ShowWindows(*w);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        const auto t1 = Clock::now();
+        if (!w->form1->OpenContainerFile(fileName))
+            throw std::runtime_error("GUI open failed");
+        // Until the window shows the result.
+        QApplication::processEvents();
+        gui += Millis(Clock::now() - t1);
+        state.PauseTiming();
+        w->form1->close();
+        QApplication::processEvents();
+        // The members go in reverse order: the input dialog is a child of the main window.
+        w.reset();
+        state.ResumeTiming();
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["headless_ms"] = headless / n;
+    state.counters["gui_ms"] = gui / n;
+    state.counters["ratio"] = gui / headless;
+}
+
+BENCHMARK(BM_GuiOpenVsHeadless)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
