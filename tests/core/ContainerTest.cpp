@@ -339,5 +339,56 @@ TEST(OpenContainer, ZoomDataBasesMatchThePlainSearches) {
     }
 }
 
+// Random damage to a container with every chunk kind and all graphics groups: the open either
+// succeeds or ends with a GildwerkError; nothing else escapes (run under the sanitizers too).
+TEST(OpenContainer, RandomDamageNeverEscapes) {
+    ContainerBuilder b;
+    b.AddTable(test::RampTable(1)).AddTable(test::RampTable(2));
+    for (int32_t id : {10, 11}) {
+        test::ItemSpec item = Item(id);
+        for (int k = 1; k <= 22; ++k)
+            item.chunks.push_back(test::SampleChunk(k));
+        item.house = test::HouseSpec{};
+        item.house->shadow = test::GroupSpec{};
+        item.house->effects = test::GroupSpec{};
+        item.house->effects->title = "fx";
+        b.AddItem(item);
+    }
+    const std::string good = b.Build();
+    std::mt19937 rng(11);
+    Opened o;
+    int failed = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::string bytes = good;
+        const int edits = 1 + static_cast<int>(rng() % 4);
+        for (int e = 0; e < edits; ++e) {
+            const size_t at = rng() % bytes.size();
+            switch (rng() % 4) {
+                case 0:  // one byte
+                    bytes[at] = static_cast<char>(rng());
+                    break;
+                case 1:  // a size field blown up or made negative
+                    for (int i = 0; i < 4 && at + i < bytes.size(); ++i)
+                        bytes[at + i] = static_cast<char>(rng() % 2 ? 0xFF : 0x7F);
+                    break;
+                case 2:  // cut
+                    bytes.resize(at);
+                    break;
+                default:  // a stray tag
+                    bytes.insert(at, rng() % 2 ? "ENTRY" : "BSH");
+                    break;
+            }
+            if (bytes.empty())
+                bytes.push_back('x');
+        }
+        try {
+            o.Open(bytes);
+        } catch (const GildwerkError&) {
+            ++failed;
+        }
+    }
+    EXPECT_GT(failed, 0);
+}
+
 }  // namespace
 }  // namespace gw
