@@ -144,6 +144,15 @@ void PalettePage::UpdatePalettePage() {
             page.userPanel.empty())
             mbColorPalette1->SetColours(colours);
         shownTable_ = ws.currentColourTable;
+        // The grid marks the shown table, also when an item's selection chose it.
+        const std::string entry = std::to_string(t->entryPos);
+        const TStringGrid& grid = ws.ColourGrid;
+        for (int r = 1; r < grid.RowCount(); ++r)
+            if (grid.ColCount() > 0 && grid.Cell(0, r) == entry) {
+                if (ColourGrid->currentIndex().row() != TStringGridModel::ModelRow(r))
+                    ColourGrid->selectRow(TStringGridModel::ModelRow(r));
+                break;
+            }
     }
     TranspfPanel->SetCaption(page.fuchsiaPanel);
     BlackPanel->SetCaption(page.blackPanel);
