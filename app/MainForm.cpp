@@ -411,12 +411,13 @@ bool TForm1::OpenContainerFile(const QString& fileName) {
         OpenScope(const OpenScope&) = delete;
         OpenScope& operator=(const OpenScope&) = delete;
     };
+    bool loaded = false;
     const bool ok = RunAction(this, [&] {
         OpenScope scope(*this);
-        OpenContainer(ws, PathFromUtf8(ToUtf8(fileName)), options);
+        loaded = OpenContainer(ws, PathFromUtf8(ToUtf8(fileName)), options);
     });
     opening_ = false;
-    return ok;
+    return ok && loaded;
 }
 
 void TForm1::SetCaptions() {

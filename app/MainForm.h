@@ -68,7 +68,8 @@ class TForm1 : public QMainWindow {
     // The open command for a chosen file: PfadPanel, the open itself (OpenContainer with the
     // AutoCheck box's state) inside the action boundary, and the grids and the palette page
     // showing what it built, also when it ended with an error. While it runs, the window
-    // repaints but takes no clicks or keys. Returns whether the open ended without an error.
+    // repaints but takes no clicks or keys. Returns whether the file was opened without an
+    // error.
     bool OpenContainerFile(const QString& fileName);
     bool Opening() const { return opening_; }
 

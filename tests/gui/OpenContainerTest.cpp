@@ -6,11 +6,13 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <functional>
 
 #include "app/EffectsPage.h"
@@ -201,6 +203,21 @@ TEST(OpenGui, DamagedContainerKeepsItsRowsAndTheProgramGoesOn) {
     ASSERT_TRUE(p.form.OpenContainerFile(p.Write(Fixture().Build(), "Anlagen.addon")));
     EXPECT_THAT(Program::Column(p.form.AnlagenGrid, 0), ElementsAre("10", "11", "12"));
     EXPECT_EQ(p.boxes.messages.size(), 1u);
+
+    // A file that is gone: its message box comes up during the open and takes the user's
+    // click; the open container stays.
+    bool okClicked = false;
+    DialogAnswer<QMessageBox> answer([&](QMessageBox& box) {
+        QAbstractButton* ok = box.button(QMessageBox::Ok);
+        ASSERT_NE(ok, nullptr);
+        QObject::connect(ok, &QAbstractButton::clicked, [&] { okClicked = true; });
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    EXPECT_FALSE(p.form.OpenContainerFile(ToQ(PathToUtf8(p.data / "fehlt.dat"))));
+    EXPECT_EQ(answer.shown, 1);
+    EXPECT_TRUE(okClicked);
+    EXPECT_FALSE(p.ws.containerBusy);
+    EXPECT_THAT(Program::Column(p.form.AnlagenGrid, 0), ElementsAre("10", "11", "12"));
 }
 
 TEST(OpenGui, OpenButtonAsksWithTheDialogInTheContainersFolder) {
