@@ -185,6 +185,22 @@ int32_t CountItemsScan(Workspace& ws, int32_t* noEntryFrom, TTexturesIndex* text
 
 }  // namespace
 
+namespace {
+
+// A damaged file can hold an ENTRY tag every few bytes, and every one becomes a record of a few
+// kilobytes and a grid row: such a table is refused before it is built.
+void CheckItemCount(const Workspace& ws, int64_t rows) {
+    const auto perRow =
+        static_cast<int64_t>(sizeof(TItemRecord) + kAnlagenGridCols * sizeof(std::string));
+    const int64_t budget = (int64_t{256} << 20) + 16 * int64_t{ws.loadedSize};
+    if (rows * perRow > budget)
+        throw RangeError("Range check error: " + std::to_string(rows - 1) +
+                         " items are more than a file of " + std::to_string(ws.loadedSize) +
+                         " bytes can hold");
+}
+
+}  // namespace
+
 int32_t CountItems(Workspace& ws) {
     return CountItemsScan(ws, nullptr, nullptr);
 }
@@ -197,6 +213,7 @@ void BuildItemTable(Workspace& ws) {
     int32_t noEntryFrom = 0;
     TTexturesIndex textures;
     const int32_t count = CountItemsScan(ws, &noEntryFrom, &textures);
+    CheckItemCount(ws, count);
     grid.SetRowCount(count);
     ws.ShadowsGrid.SetRowCount(1);
     ws.EffectsGrid.SetRowCount(1);
@@ -239,8 +256,10 @@ void BuildItemTable(Workspace& ws) {
             item.entry.id = ReadInt(ws, 0, 4, int64_t{pos} + 20);
             idKnown = true;
             // The item count of CountItems and the scan can differ on damaged files.
-            if (n >= grid.RowCount())
+            if (n >= grid.RowCount()) {
+                CheckItemCount(ws, n + 1);
                 grid.SetRowCount(n + 1);
+            }
             grid.Cell(0, n) = std::to_string(item.entry.id);
             itemEnd = int64_t{pos} + item.entry.size + 12;
             // Bytes behind the loaded file may still hold an earlier, longer file.

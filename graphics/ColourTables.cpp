@@ -84,6 +84,13 @@ void LoadColourTables(Workspace& ws) {
             ++n;
             break;
         }
+        // A damaged file can hold a table entry every few bytes; each takes 2 KB.
+        const auto tables = static_cast<int64_t>(ws.colourTables.size()) + 1;
+        if (tables * static_cast<int64_t>(sizeof(TColourTable) + 6 * sizeof(std::string)) >
+            (int64_t{256} << 20) + 16 * int64_t{ws.loadedSize})
+            throw RangeError("Range check error: " + std::to_string(tables) +
+                             " colour tables are more than a file of " +
+                             std::to_string(ws.loadedSize) + " bytes can hold");
         const int row = rows.Append();
         TColourTable t;
         t.entryPos = e;

@@ -390,5 +390,25 @@ TEST(OpenContainer, RandomDamageNeverEscapes) {
     EXPECT_GT(failed, 0);
 }
 
+TEST(OpenContainer, ImplausiblyManyItemsAreRefused) {
+    // 70000 items of 24 bytes each: far more records than 1.7 MB of file can fill.
+    std::string item("ENTRY\0\0\0\0\0\0\0\x08\0\0\0\0\0\0\0\x01\0\0\0", 24);
+    std::string bytes = "ANLAGEN" + std::string(9, '\0');
+    for (int i = 0; i < 70000; ++i)
+        bytes += item;
+    Opened o;
+    try {
+        o.Open(bytes);
+        ADD_FAILURE() << "no error";
+    } catch (const RangeError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("70000 items are more than a file of"));
+    }
+    EXPECT_TRUE(o.ws.itemList.empty());
+    // A thousand of them are fine.
+    bytes.resize(16 + 1000 * 24);
+    ASSERT_TRUE(o.Open(bytes));
+    EXPECT_EQ(o.ws.itemList.size(), 1000u);
+}
+
 }  // namespace
 }  // namespace gw
