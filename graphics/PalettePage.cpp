@@ -171,6 +171,11 @@ void PalettePage::UpdatePalettePage() {
     }
 }
 
+void PalettePage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    UpdatePalettePage();
+}
+
 void PalettePage::ColourGridMouseUp(int row) {
     RunAction(this, [&] { ColourGridSelect(form.ws, row); });
     UpdatePalettePage();

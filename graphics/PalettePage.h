@@ -61,6 +61,10 @@ class PalettePage : public QWidget {
     QPlainTextEdit* PaletteMemo;
     QProgressBar* PaletteProgressBar;
 
+  protected:
+    // Exports and item selections change the current table; the page shows the state it finds.
+    void showEvent(QShowEvent* event) override;
+
   private:
     int shownTable_ = -2;  // the table index whose colours the palette control shows
 };
