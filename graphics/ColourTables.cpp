@@ -46,6 +46,34 @@ void ReadColours(const Workspace& ws, int64_t bodyPos, TColourTable& t) {
     }
 }
 
+// The last search of a text to the end of the file. A later search that starts inside the
+// stretch already searched has the same answer: damaged files with thousands of table
+// entries and no NAME tag are then not searched to their end once per entry.
+class TSearchMemo {
+  public:
+    explicit TSearchMemo(std::string_view text) : text_(text) {}
+    bool Find(const Workspace& ws, int image, int32_t& pos) {
+        if (from_ >= 0 && pos >= from_ && (!hit_ || pos <= found_)) {
+            if (hit_)
+                pos = found_;
+            return hit_;
+        }
+        int32_t p = pos;
+        hit_ = FindForward(ws, image, -1, text_, p);
+        from_ = pos;
+        found_ = p;
+        if (hit_)
+            pos = p;
+        return hit_;
+    }
+
+  private:
+    std::string_view text_;
+    int32_t from_ = -1;
+    int32_t found_ = -1;
+    bool hit_ = false;
+};
+
 int32_t PanelNumber(const std::string& text, const char* panel) {
     int32_t v = 0;
     const char* end = text.data() + text.size();
@@ -77,6 +105,7 @@ void LoadColourTables(Workspace& ws) {
     int32_t c = 0;
     int n = 1;
     TGridAppender rows(ws.ColourGrid);
+    TSearchMemo bodySearch("BODY");
     for (;;) {
         int32_t e = c;
         if (!FindForward(ws, image, a, "ENTRY", e)) {
@@ -98,7 +127,7 @@ void LoadColourTables(Workspace& ws) {
         ws.ColourGrid.Cell(0, row) = std::to_string(e);
         ws.ColourGrid.Cell(1, row) = std::to_string(t.id);
         int32_t b = e;
-        if (!FindForward(ws, image, -1, "BODY", b))
+        if (!bodySearch.Find(ws, image, b))
             throw RangeError("Colour table " + std::to_string(t.id) + " (ENTRY at position " +
                              std::to_string(e) + "): no BODY tag behind it");
         t.bodyPos = b;
@@ -107,8 +136,13 @@ void LoadColourTables(Workspace& ws) {
         ws.ColourGrid.Cell(5, row) = t.hasMagenta ? "ok" : "--";
         // The NAME search may start up to 10 bytes before BODY, never before the file.
         const int32_t nameFrom = std::max(b - 10, 0);
+        // A table's NAME lies in front of the next table's ENTRY: a table without one must not
+        // take a later table's name and skip the tables in between.
+        int32_t next = b;
+        if (!FindForward(ws, image, a, "ENTRY", next))
+            next = a;
         int32_t nm = nameFrom;
-        if (FindForward(ws, image, -1, "NAME", nm)) {
+        if (FindForward(ws, image, next, "NAME", nm)) {
             t.namePos = nm;
             ws.ColourGrid.Cell(3, row) = std::to_string(nm);
             const int32_t len = ReadInt(ws, image, 2, int64_t{nm} + 6);

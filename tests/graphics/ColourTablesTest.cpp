@@ -111,6 +111,16 @@ TEST(LoadColourTables, GridCountNamesAndCurrentTable) {
     EXPECT_EQ(o.ws.palette.fuchsiaPanel, "");    // the load leaves the panels alone
 }
 
+TEST(LoadColourTables, TableWithoutNameKeepsTheNextTables) {
+    Opened o;
+    o.Open({Table(1, {}, std::nullopt), Table(2, {}, std::nullopt), Table(3, {}, "Drei")});
+    ASSERT_EQ(o.ws.colourTables.size(), 3u);
+    EXPECT_EQ(o.ws.ColourGrid.Cell(3, 1), "");
+    EXPECT_EQ(o.ws.ColourGrid.Cell(4, 2), "");
+    EXPECT_EQ(o.ws.ColourGrid.Cell(4, 3), "Drei");
+    EXPECT_EQ(o.ws.palette.anzPalettenPanel, "4");
+}
+
 TEST(LoadColourTables, MisplacedNameCannotLoop) {
     // NAME found 3 bytes in front of its own ENTRY tag.
     std::string bytes(16, '\0');
