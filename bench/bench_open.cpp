@@ -1,17 +1,16 @@
 // The headless open of a large container beside a baseline that only reads the same file into
 // a fresh buffer and counts its "ENTRY" tags with memchr and memcmp.
 //
-//   bench_open                      the benchmarks, then the peak memory of one open and of one
-//                                   baseline run, each in a fresh process
-//   bench_open --peak open FILE     (internal) one open, prints the peak resident size
-//   bench_open --peak baseline FILE (internal) one baseline run, the same
+//   bench_open                       the benchmarks, then open and baseline in fresh processes
+//                                    in turns: times, peak resident sizes and their ratio
+//   bench_open --child open FILE     (internal) one open: milliseconds and peak bytes
+//   bench_open --child baseline FILE (internal) one baseline run, the same
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,13 +18,12 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/Container.h"
 #include "core/Workspace.h"
 #include "tests/support/ContainerBuilder.h"
 #include "tests/support/TestSupport.h"
-
-extern char** environ;
 
 namespace {
 
@@ -182,40 +180,70 @@ long PeakResident() {
     return kb * 1024;
 }
 
-// Runs `what` once in a fresh process, which prints its own peak resident size.
-void SpawnPeak(const char* what, const std::string& path) {
-    const char* self = "/proc/self/exe";
-    const char* argv[] = {self, "--peak", what, path.c_str(), nullptr};
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, self, nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-        return;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+struct ChildResult {
+    double ms = -1;
+    double peak = -1;
+};
+
+// Runs `what` once in a fresh process, which reports its time and its peak resident size.
+ChildResult RunChild(const std::string& self, const char* what, const std::string& path) {
+    const std::string cmd = "'" + self + "' --child " + what + " '" + path + "'";
+    ChildResult r;
+    if (std::FILE* p = ::popen(cmd.c_str(), "r")) {
+        if (std::fscanf(p, "%lf %lf", &r.ms, &r.peak) != 2)
+            r = {};
+        ::pclose(p);
+    }
+    return r;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) {
+    if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
         const bool open = std::strcmp(argv[2], "open") == 0;
+        std::unique_ptr<Workspace> ws;
         if (open)
-            OpenRun(*FreshWorkspace(), argv[3]);
+            ws = FreshWorkspace();
+        std::unique_ptr<uint8_t[]> buffer;
+        const auto t0 = Clock::now();
+        if (open)
+            OpenRun(*ws, argv[3]);
         else
-            BaselineRun(argv[3]);
-        const double size = static_cast<double>(std::filesystem::file_size(argv[3]));
-        const double peak = static_cast<double>(PeakResident());
-        std::printf("peak resident size, %-8s: %6.1f MB = file + %5.1f MB\n", argv[2], peak / 1e6,
-                    (peak - size) / 1e6);
-        return 0;
+            BaselineRun(argv[3], &buffer);
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        std::printf("%.3f %ld\n", ms, PeakResident());
+        std::fflush(stdout);
+        std::_Exit(0);  // the teardown is not part of either
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
+    // Fresh processes in turns: every run starts with untouched memory, as the CLI does.
     const BenchFile& f = File();
-    std::printf("file: %.1f MB, %d items\n", static_cast<double>(f.size) / 1e6, kItems);
-    std::fflush(stdout);
-    SpawnPeak("open", f.path.string());
-    SpawnPeak("baseline", f.path.string());
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::vector<double> openMs, baseMs, openPeak, basePeak;
+    for (int i = 0; i < 9; ++i) {
+        const ChildResult b = RunChild(self, "baseline", f.path.string());
+        const ChildResult o = RunChild(self, "open", f.path.string());
+        baseMs.push_back(b.ms);
+        basePeak.push_back(b.peak);
+        openMs.push_back(o.ms);
+        openPeak.push_back(o.peak);
+    }
+    const double size = static_cast<double>(f.size);
+    std::printf("file: %.1f MB, %d items; fresh processes in turns, medians of 9:\n", size / 1e6,
+                kItems);
+    std::printf("  baseline %7.1f ms, peak resident %6.1f MB = file + %5.1f MB\n", Median(baseMs),
+                Median(basePeak) / 1e6, (Median(basePeak) - size) / 1e6);
+    std::printf("  open     %7.1f ms, peak resident %6.1f MB = file + %5.1f MB\n", Median(openMs),
+                Median(openPeak) / 1e6, (Median(openPeak) - size) / 1e6);
+    std::printf("  open / baseline: %.2f\n", Median(openMs) / Median(baseMs));
     return 0;
 }
