@@ -34,6 +34,14 @@ void SetupGrid(Workspace& ws, TStringGrid& grid, int cols, int tag, int firstTit
     }
 }
 
+// The pixel data of a zoom level starts 24 bytes behind its TEXTURES tag.
+int32_t DataBase(int32_t texturesPos) {
+    const int64_t base = int64_t{texturesPos} + 24;
+    if (base > std::numeric_limits<int32_t>::max())
+        throw RangeError("Range check error: zoom data base " + std::to_string(base));
+    return static_cast<int32_t>(base);
+}
+
 int32_t ClampPos(int64_t pos, const Workspace& ws) {
     return static_cast<int32_t>(std::clamp<int64_t>(pos, 0, ws.loadedSize));
 }
@@ -290,13 +298,13 @@ void BuildItemTable(Workspace& ws) {
     auto& zdb = ws.zoomDataBase;
     int32_t p = lastScanPos;
     if (FindTextures(ws, textures, p))
-        zdb[0] = p + 24;
+        zdb[0] = DataBase(p);
     else
         zdb[0] = lastScanPos;
     for (size_t z = 1; z < 3; ++z) {
         p = ClampPos(int64_t{p} + 100, ws);
         if (FindTextures(ws, textures, p))
-            zdb[z] = p + 24;
+            zdb[z] = DataBase(p);
     }
     ws.AddDebugLine("Zoom high :" + PadNumber(zdb[0], 10, true));
     ws.AddDebugLine("Zoom med  :" + PadNumber(zdb[1], 10, true));

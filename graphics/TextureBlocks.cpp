@@ -65,8 +65,9 @@ void CheckLimit(const Workspace& ws, int64_t limit, const char* what, int64_t po
                          " bytes)");
 }
 
-void ReadGraphicsEntry(const Workspace& ws, int32_t pos, TGraphicsEntry& e) {
-    e.position = pos;
+void ReadGraphicsEntry(const Workspace& ws, int32_t at, TGraphicsEntry& e) {
+    const int64_t pos = at;
+    e.position = at;
     e.anzBytes = Int(ws, pos + 12);
     e.word1 = Word(ws, pos + 16);
     e.word2 = Word(ws, pos + 18);
@@ -155,8 +156,9 @@ void ParseTexturesChunk(Workspace& ws, TItemRecord& item, TGroupKind group, int 
                         int32_t& cursor, int64_t limit, int row, std::string& bshLine) {
     TGraphicsGroup& g = item.group(group);
     TZoomTextures& zt = g.zoom[static_cast<size_t>(zoom)];
-    const int32_t t = cursor;
-    g.texturesPos[static_cast<size_t>(zoom)] = t;
+    const int32_t tag = cursor;
+    const int64_t t = tag;
+    g.texturesPos[static_cast<size_t>(zoom)] = tag;
     item.chunkCodes.Append(29);
     zt.structureSize = Int(ws, t + 12);
     zt.value16 = Int(ws, t + 16);
@@ -192,22 +194,23 @@ void ParseTexturesChunk(Workspace& ws, TItemRecord& item, TGroupKind group, int 
                 bshLine += ",";
         }
         b.encoding = EncodingFromBlockName(ws, n);
-        b.word12 = Word(ws, n + 12);
-        b.word14 = Word(ws, n + 14);
-        b.dataOffset = Int(ws, n + 16);
-        b.value20 = Int(ws, n + 20);
+        b.word12 = Word(ws, int64_t{n} + 12);
+        b.word14 = Word(ws, int64_t{n} + 14);
+        b.dataOffset = Int(ws, int64_t{n} + 16);
+        b.value20 = Int(ws, int64_t{n} + 20);
         if (b.value20 != 0)
             InsertBlockRef(ws, zoom, b.dataOffset, item.entry.id);
         else
             item.blockErrorFlag = 1;
-        b.value24 = Int(ws, n + 24);
+        b.value24 = Int(ws, int64_t{n} + 24);
         b.width = pending[0];
         b.height = pending[1];
         b.paletteSlot = pending[2];
         b.word4 = pending[3];
         zt.blocks.push_back(std::move(b));
-        pending = {Word(ws, n + 28), Word(ws, n + 30), Word(ws, n + 32), Word(ws, n + 34)};
-        cursor = n + 10;
+        pending = {Word(ws, int64_t{n} + 28), Word(ws, int64_t{n} + 30), Word(ws, int64_t{n} + 32),
+                   Word(ws, int64_t{n} + 34)};
+        cursor = static_cast<int32_t>(std::min<int64_t>(int64_t{n} + 10, ws.loadedSize));
     }
 }
 
@@ -220,11 +223,11 @@ void ParseGraphicsGroup(Workspace& ws, TItemRecord& item, int32_t from, int64_t 
         c = p;
         g.body2.position = p;
         item.chunkCodes.Append(25);
-        g.body2.size = Int(ws, p + 12);
+        g.body2.size = Int(ws, int64_t{p} + 12);
         for (int i = 0; i < 6; ++i)
-            g.body2.words[i] = Word(ws, p + 16 + 2 * i);
+            g.body2.words[i] = Word(ws, int64_t{p} + 16 + 2 * i);
         for (int i = 0; i < 8; ++i)
-            g.body2.singles[i] = ReadSingle(ws, 0, p + 28 + 4 * i);
+            g.body2.singles[i] = ReadSingle(ws, 0, int64_t{p} + 28 + 4 * i);
     } else {
         g.body2.position = 0;
     }
@@ -233,11 +236,11 @@ void ParseGraphicsGroup(Workspace& ws, TItemRecord& item, int32_t from, int64_t 
         c = p;
         g.anim.position = p;
         item.chunkCodes.Append(26);
-        g.anim.size = Int(ws, p + 12);
+        g.anim.size = Int(ws, int64_t{p} + 12);
         for (int i = 0; i < 4; ++i)
-            g.anim.words[i] = Word(ws, p + 16 + 2 * i);
+            g.anim.words[i] = Word(ws, int64_t{p} + 16 + 2 * i);
         for (int i = 0; i < 4; ++i)
-            g.anim.values[i] = Int(ws, p + 24 + 4 * i);
+            g.anim.values[i] = Int(ws, int64_t{p} + 24 + 4 * i);
     } else {
         g.anim.position = 0;
     }
@@ -246,9 +249,9 @@ void ParseGraphicsGroup(Workspace& ws, TItemRecord& item, int32_t from, int64_t 
         c = p;
         g.sound2.position = p;
         item.chunkCodes.Append(27);
-        g.sound2.size = Int(ws, p + 12);
+        g.sound2.size = Int(ws, int64_t{p} + 12);
         for (int i = 0; i < 128; ++i)
-            g.sound2.data[i] = static_cast<uint8_t>(ReadInt(ws, 0, 1, p + 16 + i));
+            g.sound2.data[i] = static_cast<uint8_t>(ReadInt(ws, 0, 1, int64_t{p} + 16 + i));
     } else {
         g.sound2.position = 0;
     }
@@ -256,11 +259,11 @@ void ParseGraphicsGroup(Workspace& ws, TItemRecord& item, int32_t from, int64_t 
     if (Find(ws, limit, "GFXDATA", p)) {
         c = p;
         g.gfxData.position = p;
-        g.gfxData.size = Int(ws, p + 12);
+        g.gfxData.size = Int(ws, int64_t{p} + 12);
         item.chunkCodes.Append(28);
-        g.gfxData.name = ReadZText(ws, p + 16, 255);
+        g.gfxData.name = ReadZText(ws, int64_t{p} + 16, 255);
         for (int i = 0; i < 10; ++i)
-            g.gfxData.words[i] = Word(ws, p + 80 + 2 * i);
+            g.gfxData.words[i] = Word(ws, int64_t{p} + 80 + 2 * i);
         if (group == kNormalGroup)
             ws.AnlagenGrid.Cell(3, row) = ConvertToUtf8(g.gfxData.name);
     }
@@ -281,7 +284,7 @@ void ParseGraphicsGroup(Workspace& ws, TItemRecord& item, int32_t from, int64_t 
     if (Find(ws, limit, "TITLE", p)) {
         item.chunkCodes.Append(35);
         g.titlePos = p;
-        g.titleText = ReadZText(ws, p + 16, 255);
+        g.titleText = ReadZText(ws, int64_t{p} + 16, 255);
     }
 }
 
@@ -321,7 +324,7 @@ void ParseHouseGraphics(Workspace& ws, TItemRecord& item, int32_t housePos, int 
         item.shadowPos = r;
         item.chunkCodes.Append(30);
         for (int i = 0; i < 3; ++i)
-            item.shadowValues[i] = Int(ws, r + 12 + 4 * i);
+            item.shadowValues[i] = Int(ws, int64_t{r} + 12 + 4 * i);
         ws.AnlagenGrid.Cell(8, row) = ws.texts.Main(31);
         ParseGraphicsGroup(ws, item, r, l, kShadowGroup, row, line);
         const int sr = scan->shadowRows.Append();
@@ -333,7 +336,8 @@ void ParseHouseGraphics(Workspace& ws, TItemRecord& item, int32_t housePos, int 
         line += "noshadow,";
     }
 
-    int32_t u = (hasShadow ? r : q) + 10;
+    int32_t u =
+        static_cast<int32_t>(std::min<int64_t>(int64_t{hasShadow ? r : q} + 10, ws.loadedSize));
     if (Find(ws, e, "ENTRY", u)) {
         item.chunkCodes.Append(24);
         ReadGraphicsEntry(ws, u, item.effectEntry);
