@@ -2,8 +2,6 @@
 // Per zoom level: (block data offset, item ID) pairs in ascending key order.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <map>
 #include <vector>
 
 namespace gw {
@@ -14,26 +12,31 @@ struct TBlockRef {
 };
 
 class TBlockRefList {
-public:
+  public:
     // Equal keys stay together; a new pair goes in front of the pairs with its key, except
     // that it goes behind the very first entry of the list when that entry has the same key.
     void Insert(int32_t key, int32_t itemId);
-    void Clear() {
-        groups_.clear();
-        count_ = 0;
-    }
-    size_t Count() const { return count_; }
+    void Clear() { inserts_.clear(); }
+    size_t Count() const { return inserts_.size(); }
+    // The pairs in list order.
     std::vector<TBlockRef> Entries() const;
     template <typename F>
     void ForEach(F&& f) const {
-        for (const auto& [key, ids] : groups_)
-            for (const int32_t id : ids) f(TBlockRef{key, id});
+        for (const TBlockRef& r : Entries())
+            f(r);
     }
 
-private:
-    // A sorted map of groups keeps every insertion logarithmic whatever order the keys come in.
-    std::map<int32_t, std::deque<int32_t>> groups_;
-    size_t count_ = 0;
+  private:
+    // An open inserts one pair per block, tens of thousands, while the list is read only by the
+    // developer tests. So inserting just records the pair and where it goes within its key
+    // (which depends on the smallest key at that moment), and the order is built on reading.
+    struct TInsertion {
+        int32_t key;
+        int32_t itemId;
+        bool behindFirst;  // the key was the smallest one: behind the list's first entry
+    };
+    std::vector<TInsertion> inserts_;
+    int32_t minKey_ = 0;
 };
 
 }  // namespace gw

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "core/Errors.h"
 #include "core/Primitives.h"
@@ -17,7 +18,8 @@ struct ImageFixture {
     explicit ImageFixture(std::string_view bytes) {
         auto& img = ws.containerImage();
         img.SetLength(bytes.size());
-        if (!bytes.empty()) std::memcpy(img.Data(), bytes.data(), bytes.size());
+        if (!bytes.empty())
+            std::memcpy(img.Data(), bytes.data(), bytes.size());
         ws.loadedSize = static_cast<int32_t>(bytes.size());
     }
 };
@@ -49,7 +51,8 @@ TEST(ReadInt, WidthsAndSignRule) {
 
 TEST(ReadInt, OutsideTheImageIsARangeError) {
     ImageFixture f("abcd");
-    for (int64_t pos : {int64_t{-1}, int64_t{1}, int64_t{4}, int64_t{1} << 40}) EXPECT_THROW(ReadInt(f.ws, 0, 4, pos), RangeError);
+    for (int64_t pos : {int64_t{-1}, int64_t{1}, int64_t{4}, int64_t{1} << 40})
+        EXPECT_THROW(ReadInt(f.ws, 0, 4, pos), RangeError);
     EXPECT_THROW(ReadInt(f.ws, 0, 1, 4), RangeError);
     EXPECT_THROW(ReadSingle(f.ws, 0, 2), RangeError);
     EXPECT_EQ(ReadInt(f.ws, 0, 1, 3), 'd');
@@ -180,7 +183,10 @@ TEST(WritePrimitives, LittleEndianGrowthAndOverflow) {
     WriteText(ws, "AB");
     WriteFill(ws, 0x55, 3);
     WriteFill(ws, 0x66, -2);
-    const std::string expected("\x04\x03\x02\x01\xEF\xBE\x07\x00\x00\x80\x3F" "AB\x55\x55\x55", 16);
+    const std::string expected(
+        "\x04\x03\x02\x01\xEF\xBE\x07\x00\x00\x80\x3F"
+        "AB\x55\x55\x55",
+        16);
     EXPECT_EQ(ws.writePos, 16);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(ws.outputImage().Data()), 16), expected);
 
@@ -224,10 +230,41 @@ TEST(InsertBlockRef, OrderingRule) {
     };
     for (const auto& c : cases) {
         Workspace ws;
-        for (auto [key, id] : c.inserts) InsertBlockRef(ws, 1, key, id);
+        for (auto [key, id] : c.inserts)
+            InsertBlockRef(ws, 1, key, id);
         std::vector<std::pair<int32_t, int32_t>> got;
-        for (const auto& r : ws.BlockRefList[1].Entries()) got.emplace_back(r.key, r.itemId);
+        for (const auto& r : ws.BlockRefList[1].Entries())
+            got.emplace_back(r.key, r.itemId);
         EXPECT_EQ(got, c.expected);
+    }
+}
+
+// The insertion rule applied literally to a plain list, against random key sequences.
+TEST(InsertBlockRef, MatchesTheRuleAppliedStepByStep) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<TBlockRef> naive;
+        TBlockRefList list;
+        const int n = static_cast<int>(rng() % 40);
+        for (int i = 0; i < n; ++i) {
+            const int32_t key = static_cast<int32_t>(rng() % 6);
+            list.Insert(key, i);
+            if (naive.empty() || key < naive.front().key) {
+                naive.insert(naive.begin(), {key, i});
+                continue;
+            }
+            size_t after = 0;  // behind the last entry with a smaller key, else the first entry
+            for (size_t k = 0; k < naive.size(); ++k)
+                if (naive[k].key < key)
+                    after = k;
+            naive.insert(naive.begin() + static_cast<std::ptrdiff_t>(after) + 1, {key, i});
+        }
+        const auto got = list.Entries();
+        ASSERT_EQ(got.size(), naive.size());
+        for (size_t k = 0; k < got.size(); ++k) {
+            ASSERT_EQ(got[k].key, naive[k].key) << round << " " << k;
+            ASSERT_EQ(got[k].itemId, naive[k].itemId) << round << " " << k;
+        }
     }
 }
 
