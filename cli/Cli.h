@@ -14,7 +14,7 @@
 namespace gw::cli {
 
 class CliHost : public IHost {
-public:
+  public:
     void AddDebugLine(std::string_view line) override;
     void ShowMessage(std::string_view text) override;
     void SetProgress(ProgressBar bar, int position, int max) override;
@@ -22,7 +22,7 @@ public:
     void OpenDebugLog(const std::filesystem::path& path);
     void CloseDebugLog();
 
-private:
+  private:
     std::unique_ptr<FILE, int (*)(FILE*)> log_{nullptr, &std::fclose};
     bool progressShown_ = false;
 };

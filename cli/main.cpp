@@ -11,7 +11,8 @@
 namespace gw::cli {
 
 void CliHost::AddDebugLine(std::string_view line) {
-    if (!log_) return;
+    if (!log_)
+        return;
     std::fwrite(line.data(), 1, line.size(), log_.get());
     std::fwrite("\r\n", 1, 2, log_.get());
 }
@@ -25,9 +26,11 @@ void CliHost::ShowMessage(std::string_view text) {
 }
 
 void CliHost::SetProgress(ProgressBar, int position, int max) {
-    if (!::isatty(STDERR_FILENO)) return;
+    if (!::isatty(STDERR_FILENO))
+        return;
     if (max <= 0) {
-        if (progressShown_) std::fputs("\n", stderr);
+        if (progressShown_)
+            std::fputs("\n", stderr);
         progressShown_ = false;
         return;
     }
@@ -36,16 +39,19 @@ void CliHost::SetProgress(ProgressBar, int position, int max) {
     std::fprintf(stderr, "\r[%-*.*s] %d/%d", width, std::clamp(filled, 0, width),
                  "########################################", position, max);
     progressShown_ = position < max;
-    if (!progressShown_) std::fputs("\n", stderr);
+    if (!progressShown_)
+        std::fputs("\n", stderr);
 }
 
 void CliHost::OpenDebugLog(const std::filesystem::path& path) {
     log_.reset(std::fopen(path.c_str(), "wb"));
-    if (!log_) throw FileError("Cannot create debug log " + PathToUtf8(path));
+    if (!log_)
+        throw FileError("Cannot create debug log " + PathToUtf8(path));
 }
 
 void CliHost::CloseDebugLog() {
-    if (log_ && std::fclose(log_.release()) != 0) throw FileError("Cannot write debug log");
+    if (log_ && std::fclose(log_.release()) != 0)
+        throw FileError("Cannot write debug log");
 }
 
 void CliContext::InitWorkspace() {
@@ -82,7 +88,8 @@ int main(int argc, char** argv) {
         return e.get_exit_code() == 0 ? 0 : 2;
     }
     try {
-        if (!ctx.debugLogPath.empty()) ctx.host.OpenDebugLog(ctx.debugLogPath);
+        if (!ctx.debugLogPath.empty())
+            ctx.host.OpenDebugLog(ctx.debugLogPath);
         ctx.InitWorkspace();
         const int rc = ctx.action ? ctx.action() : 0;
         ctx.host.CloseDebugLog();

@@ -7,25 +7,25 @@
 namespace gw {
 
 class GildwerkError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // A read or write outside a file image, a value that does not fit, a table overflowing.
 class RangeError : public GildwerkError {
-public:
+  public:
     using GildwerkError::GildwerkError;
 };
 
 // A text that is not a number.
 class ConversionError : public GildwerkError {
-public:
+  public:
     using GildwerkError::GildwerkError;
 };
 
 // Creating, reading or writing a file failed.
 class FileError : public GildwerkError {
-public:
+  public:
     using GildwerkError::GildwerkError;
 };
 

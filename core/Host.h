@@ -10,7 +10,7 @@ namespace gw {
 enum class ProgressBar { Main, Palette, Save };
 
 class IHost {
-public:
+  public:
     virtual ~IHost() = default;
     // Appends one line to the debug log; never filters, numbers or time-stamps.
     virtual void AddDebugLine(std::string_view line) = 0;
@@ -24,14 +24,14 @@ public:
 
 // Discards everything; the default host of a fresh Workspace.
 class NullHost : public IHost {
-public:
+  public:
     void AddDebugLine(std::string_view) override {}
     void ShowMessage(std::string_view) override {}
 };
 
 // Keeps everything; used by tests.
 class RecordingHost : public IHost {
-public:
+  public:
     std::vector<std::string> debugLines;
     std::vector<std::string> messages;
     int processEventsCalls = 0;

@@ -10,13 +10,16 @@ namespace {
 std::string Lower(std::string_view s) {
     std::string out(s);
     for (auto& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     return out;
 }
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -24,16 +27,20 @@ std::string_view Trim(std::string_view s) {
 
 void TIniFile::AddLine(std::string_view line, std::string& section) {
     line = Trim(line);
-    if (line.empty() || line.front() == ';' || line.front() == '#') return;
+    if (line.empty() || line.front() == ';' || line.front() == '#')
+        return;
     if (line.front() == '[') {
         const size_t close = line.find(']');
-        if (close != std::string_view::npos) section = Lower(Trim(line.substr(1, close - 1)));
+        if (close != std::string_view::npos)
+            section = Lower(Trim(line.substr(1, close - 1)));
         return;
     }
     const size_t eq = line.find('=');
-    if (eq == std::string_view::npos) return;
+    if (eq == std::string_view::npos)
+        return;
     const std::string key = Lower(Trim(line.substr(0, eq)));
-    if (key.empty()) return;
+    if (key.empty())
+        return;
     // The first occurrence of a key wins.
     sections_[section].try_emplace(key, std::string(Trim(line.substr(eq + 1))));
 }
@@ -44,8 +51,10 @@ TIniFile TIniFile::Parse(std::string_view text) {
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = text.size();
-        if (end - start <= kMaxLine) ini.AddLine(text.substr(start, end - start), section);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (end - start <= kMaxLine)
+            ini.AddLine(text.substr(start, end - start), section);
         start = end + 1;
     }
     return ini;
@@ -54,7 +63,8 @@ TIniFile TIniFile::Parse(std::string_view text) {
 TIniFile TIniFile::Load(const std::filesystem::path& path) {
     TIniFile ini;
     std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!f) return ini;
+    if (!f)
+        return ini;
     // Streamed in blocks so that an endless line is skipped without being held in memory.
     std::string section;
     std::string line;
@@ -65,7 +75,8 @@ TIniFile TIniFile::Load(const std::filesystem::path& path) {
         for (size_t i = 0; i < n; ++i) {
             const char c = buf[i];
             if (c == '\r' || c == '\n') {
-                if (!overlong) ini.AddLine(line, section);
+                if (!overlong)
+                    ini.AddLine(line, section);
                 line.clear();
                 overlong = false;
             } else if (!overlong) {
@@ -78,15 +89,18 @@ TIniFile TIniFile::Load(const std::filesystem::path& path) {
             }
         }
     }
-    if (!overlong) ini.AddLine(line, section);
+    if (!overlong)
+        ini.AddLine(line, section);
     return ini;
 }
 
 std::optional<std::string> TIniFile::Find(std::string_view section, std::string_view key) const {
     const auto s = sections_.find(Lower(section));
-    if (s == sections_.end()) return std::nullopt;
+    if (s == sections_.end())
+        return std::nullopt;
     const auto k = s->second.find(Lower(key));
-    if (k == s->second.end()) return std::nullopt;
+    if (k == s->second.end())
+        return std::nullopt;
     return k->second;
 }
 

@@ -9,7 +9,7 @@
 namespace gw {
 
 class TIniFile {
-public:
+  public:
     // Reads the file; a missing or unreadable file gives an empty INI. Lines longer than
     // kMaxLine and everything that is neither a section header nor a key=value line are skipped.
     static TIniFile Load(const std::filesystem::path& path);
@@ -24,7 +24,7 @@ public:
 
     static constexpr size_t kMaxLine = 64 * 1024;
 
-private:
+  private:
     void AddLine(std::string_view line, std::string& section);
     std::map<std::string, std::map<std::string, std::string>> sections_;
 };

@@ -22,7 +22,8 @@ namespace {
 }
 
 const uint8_t* Bytes(const TFileImage& img, int64_t pos, int64_t count) {
-    if (!img.Contains(pos, count)) OutsideImage(pos, count, img);
+    if (!img.Contains(pos, count))
+        OutsideImage(pos, count, img);
     return img.Data() + pos;
 }
 
@@ -34,7 +35,7 @@ int32_t ToInt32(int64_t v, const char* what) {
 
 // Keeps the read-only attribute of a file that is loaded: cleared for the load, set again after.
 class ReadOnlyGuard {
-public:
+  public:
     explicit ReadOnlyGuard(const std::string& path) : path_(path) {
         struct stat st {};
         if (::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0) {
@@ -43,10 +44,11 @@ public:
         }
     }
     ~ReadOnlyGuard() {
-        if (cleared_) ::chmod(path_.c_str(), mode_);
+        if (cleared_)
+            ::chmod(path_.c_str(), mode_);
     }
 
-private:
+  private:
     std::string path_;
     mode_t mode_ = 0;
     bool cleared_ = false;
@@ -63,7 +65,8 @@ bool LoadFileImage(Workspace& ws, const std::filesystem::path& fileName) {
     const std::string name = fileName.string();
     ReadOnlyGuard readOnly(name);
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw FileError("Cannot open file " + name + ": " + std::strerror(errno));
+    if (fd < 0)
+        throw FileError("Cannot open file " + name + ": " + std::strerror(errno));
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
@@ -71,7 +74,8 @@ bool LoadFileImage(Workspace& ws, const std::filesystem::path& fileName) {
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         throw FileError("Cannot read file " + name + ": " + std::strerror(errno));
-    if (!S_ISREG(st.st_mode)) throw FileError("Not a regular file: " + name);
+    if (!S_ISREG(st.st_mode))
+        throw FileError("Not a regular file: " + name);
     // Positions are int32 throughout; a larger file cannot be addressed.
     if (st.st_size >= std::numeric_limits<int32_t>::max())
         throw RangeError("File too large (" + std::to_string(st.st_size) + " bytes): " + name);
@@ -83,14 +87,17 @@ bool LoadFileImage(Workspace& ws, const std::filesystem::path& fileName) {
     while (done < size) {
         const ssize_t r = ::read(fd, dst + done, size - done);
         if (r < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             throw FileError("Cannot read file " + name + ": " + std::strerror(errno));
         }
-        if (r == 0) throw FileError("File shrank while reading: " + name);
+        if (r == 0)
+            throw FileError("File shrank while reading: " + name);
         done += static_cast<size_t>(r);
     }
     ws.loadedSize = static_cast<int32_t>(size);
-    if (ws.activeImage == 0) ws.containerSize = ws.loadedSize;
+    if (ws.activeImage == 0)
+        ws.containerSize = ws.loadedSize;
     return true;
 }
 
@@ -114,10 +121,11 @@ int32_t ReadInt(const Workspace& ws, int image, int width, int64_t pos) {
         case 4: {
             const uint8_t* b = Bytes(img, pos, 4);
             const uint32_t v = b[0] | (b[1] << 8) | (b[2] << 16) | (uint32_t{b[3]} << 24);
-            if (v == 0xFFFFFFFFu) return -1;
+            if (v == 0xFFFFFFFFu)
+                return -1;
             if (v & 0x80000000u)
-                throw RangeError("Range check error: value " + std::to_string(v) +
-                                 " at position " + std::to_string(pos) + " does not fit int32");
+                throw RangeError("Range check error: value " + std::to_string(v) + " at position " +
+                                 std::to_string(pos) + " does not fit int32");
             return static_cast<int32_t>(v);
         }
         default:
@@ -136,14 +144,17 @@ float ReadSingle(const Workspace& ws, int image, int64_t pos) {
 bool FindTextForward(const Workspace& ws, int image, int64_t limit, std::string_view text,
                      int32_t& pos) {
     const TFileImage& img = ImageForSearch(ws, image);
-    if (text.empty()) throw RangeError("FindTextForward: empty text");
-    if (limit < 0) limit = ws.loadedSize;
+    if (text.empty())
+        throw RangeError("FindTextForward: empty text");
+    if (limit < 0)
+        limit = ws.loadedSize;
     const auto len = static_cast<int64_t>(img.Length());
     const uint8_t* data = img.Data();
     const auto first = static_cast<unsigned char>(text[0]);
     const auto n = static_cast<int64_t>(text.size());
     int64_t p = pos;
-    if (p < 0 && p < limit) OutsideImage(p, 1, img);
+    if (p < 0 && p < limit)
+        OutsideImage(p, 1, img);
     // Candidates are found with memchr; the scan ends where a byte-by-byte scan would read
     // outside the image.
     const int64_t end = std::min(limit, len);
@@ -156,29 +167,33 @@ bool FindTextForward(const Workspace& ws, int image, int64_t limit, std::string_
         p = static_cast<const uint8_t*>(hit) - data;
         const int64_t avail = std::min(n, len - p);
         if (std::memcmp(data + p, text.data(), static_cast<size_t>(avail)) == 0) {
-            if (avail < n) OutsideImage(p, n, img);
+            if (avail < n)
+                OutsideImage(p, n, img);
             pos = static_cast<int32_t>(p);
             return true;
         }
         ++p;
     }
-    if (p < limit) OutsideImage(p, 1, img);
+    if (p < limit)
+        OutsideImage(p, 1, img);
     return false;
 }
 
-bool FindTextBackward(const Workspace& ws, int image, std::string_view reversedText,
-                      int32_t& pos) {
+bool FindTextBackward(const Workspace& ws, int image, std::string_view reversedText, int32_t& pos) {
     const TFileImage& img = ImageForSearch(ws, image);
-    if (reversedText.empty()) throw RangeError("FindTextBackward: empty text");
+    if (reversedText.empty())
+        throw RangeError("FindTextBackward: empty text");
     const auto len = static_cast<int64_t>(img.Length());
     const uint8_t* data = img.Data();
     const auto first = static_cast<unsigned char>(reversedText[0]);
     const auto n = static_cast<int64_t>(reversedText.size());
     int64_t p = pos;
-    if (p > 0 && p >= len) OutsideImage(p, 1, img);
+    if (p > 0 && p >= len)
+        OutsideImage(p, 1, img);
     while (p > 0) {
         const void* hit = ::memrchr(data + 1, first, static_cast<size_t>(p));
-        if (!hit) break;
+        if (!hit)
+            break;
         p = static_cast<const uint8_t*>(hit) - data;
         bool match = p - (n - 1) >= 0;
         for (int64_t i = 1; match && i < n; ++i)
@@ -196,19 +211,22 @@ std::string ReadZString(const Workspace& ws, int64_t pos) {
     const TFileImage& img = ws.images[kContainerImage];
     const uint8_t* start = Bytes(img, pos, 1);
     const void* zero = std::memchr(start, 0, img.Length() - static_cast<size_t>(pos));
-    if (!zero) OutsideImage(static_cast<int64_t>(img.Length()), 1, img);
+    if (!zero)
+        OutsideImage(static_cast<int64_t>(img.Length()), 1, img);
     return std::string(reinterpret_cast<const char*>(start),
                        static_cast<const uint8_t*>(zero) - start);
 }
 
 std::string PadNumber(int64_t value, int width, bool blank) {
     std::string digits = std::to_string(value);
-    if (static_cast<int>(digits.size()) >= width) return digits;
+    if (static_cast<int>(digits.size()) >= width)
+        return digits;
     return std::string(static_cast<size_t>(width) - digits.size(), blank ? ' ' : '0') + digits;
 }
 
 std::string PadLeft(std::string_view text, int width) {
-    if (static_cast<int>(text.size()) >= width) return std::string(text);
+    if (static_cast<int>(text.size()) >= width)
+        return std::string(text);
     return std::string(static_cast<size_t>(width) - text.size(), ' ') + std::string(text);
 }
 
@@ -217,7 +235,8 @@ namespace {
 void GrowOutput(Workspace& ws) {
     TFileImage& out = ws.images[kOutputImage];
     const int64_t highest = static_cast<int64_t>(out.Length()) - 1;
-    if (highest - 1000 < ws.writePos) out.SetLength(static_cast<size_t>(highest + 100000));
+    if (highest - 1000 < ws.writePos)
+        out.SetLength(static_cast<size_t>(highest + 100000));
 }
 
 uint8_t* OutputBytes(Workspace& ws, int64_t count) {
@@ -233,7 +252,8 @@ uint8_t* OutputBytes(Workspace& ws, int64_t count) {
 }
 
 void PutLE(uint8_t* p, uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < n; ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 }  // namespace
@@ -260,7 +280,8 @@ void WriteSingle(Workspace& ws, float value) {
 }
 
 void WriteFill(Workspace& ws, int value, int64_t count) {
-    if (count <= 0) return;
+    if (count <= 0)
+        return;
     std::memset(OutputBytes(ws, count), static_cast<uint8_t>(value), static_cast<size_t>(count));
 }
 
@@ -293,7 +314,9 @@ void PatchInt32(Workspace& ws, int64_t value, int64_t position) {
     PutLE(out.Data() + position, static_cast<uint32_t>(ToInt32(value, "value")), 4);
 }
 
-std::unique_ptr<TItemRecord> NewItemRecord() { return std::make_unique<TItemRecord>(); }
+std::unique_ptr<TItemRecord> NewItemRecord() {
+    return std::make_unique<TItemRecord>();
+}
 
 void SelectItemById(Workspace& ws, int32_t id) {
     ws.currentItem = nullptr;
@@ -311,7 +334,8 @@ void FreeItemRecords(Workspace& ws) {
 }
 
 void InsertBlockRef(Workspace& ws, int zoom, int32_t key, int32_t itemId) {
-    if (zoom < 0 || zoom > 2) throw RangeError("Zoom level " + std::to_string(zoom));
+    if (zoom < 0 || zoom > 2)
+        throw RangeError("Zoom level " + std::to_string(zoom));
     ws.BlockRefList[static_cast<size_t>(zoom)].Insert(key, itemId);
 }
 

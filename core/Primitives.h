@@ -33,8 +33,7 @@ bool FindTextForward(const Workspace& ws, int image, int64_t limit, std::string_
                      int32_t& pos);
 // Searches backwards from pos for the text given reversed; on success pos is the position of
 // the text's last character. Position 0 is never tested.
-bool FindTextBackward(const Workspace& ws, int image, std::string_view reversedText,
-                      int32_t& pos);
+bool FindTextBackward(const Workspace& ws, int image, std::string_view reversedText, int32_t& pos);
 
 // The bytes of containerImage from pos up to, not including, the next zero byte.
 std::string ReadZString(const Workspace& ws, int64_t pos);

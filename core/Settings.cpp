@@ -24,7 +24,8 @@ std::string ProgramPath(const Workspace& ws, std::initializer_list<const char*> 
     std::string out = ws.programDir;
     bool first = true;
     for (const char* p : parts) {
-        if (!first) out += kSep;
+        if (!first)
+            out += kSep;
         out += p;
         first = false;
     }
@@ -33,7 +34,8 @@ std::string ProgramPath(const Workspace& ws, std::initializer_list<const char*> 
 
 void PresetPaths(Workspace& ws) {
     auto& p = ws.paths;
-    for (auto& g : p.gelaende) g = ProgramPath(ws, {"AnlagenData"});
+    for (auto& g : p.gelaende)
+        g = ProgramPath(ws, {"AnlagenData"});
     p.anlagen = ws.programDir;
     p.elements = ProgramPath(ws, {"AnlagenData", "Elements"});
     p.bgruppen = ProgramPath(ws, {"AnlagenData", "BGruppen"});

@@ -9,16 +9,16 @@ class Workspace;
 
 // Index 0 high, 1 medium, 2 low resolution.
 struct TProjectPaths {
-    std::string anlagen;                   // PfadPanel
-    std::array<std::string, 3> gelaende;   // GelPfadPanelHigh / Medium / Low
-    std::string elements;                  // ElementsPfadPanel
-    std::string bgruppen;                  // BGruppenPfadPanel
-    std::string cluts;                     // ClutsPfadPanel
-    std::string bsh;                       // BSHPfadPanel
+    std::string anlagen;                  // PfadPanel
+    std::array<std::string, 3> gelaende;  // GelPfadPanelHigh / Medium / Low
+    std::string elements;                 // ElementsPfadPanel
+    std::string bgruppen;                 // BGruppenPfadPanel
+    std::string cluts;                    // ClutsPfadPanel
+    std::string bsh;                      // BSHPfadPanel
     // Derived from the graphics directories, never stored.
-    std::array<std::string, 3> effects;    // EffectsPfadPanelH / M / L
-    std::array<std::string, 3> shadows;    // ShadowsPfadPanelH / M / L
-    std::array<std::string, 3> alpha;      // AlphaPfadPanelH / M / L
+    std::array<std::string, 3> effects;  // EffectsPfadPanelH / M / L
+    std::array<std::string, 3> shadows;  // ShadowsPfadPanelH / M / L
+    std::array<std::string, 3> alpha;    // AlphaPfadPanelH / M / L
 
     void DeriveGraphicsPaths();
 };

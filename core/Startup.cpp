@@ -27,18 +27,21 @@ std::optional<std::string> InitWorkspace(Workspace& ws, const std::string& progr
     auto& t = ws.texts;
     auto file = [&](const char* name) { return PathFromUtf8(programDir + name); };
     std::error_code ec;
-    if (!fs::exists(file("AMainStrings.txt"), ec)) return "File AMainStrings.txt not found";
+    if (!fs::exists(file("AMainStrings.txt"), ec))
+        return "File AMainStrings.txt not found";
     t.MainStrings = LoadTextList(file("AMainStrings.txt"));
     ConvertListToUtf8(t.MainStrings);
     ws.BshList = {kBshListHeader};
 
-    if (!fs::exists(file("AGridStrings.txt"), ec)) return t.Main(497);
+    if (!fs::exists(file("AGridStrings.txt"), ec))
+        return t.Main(497);
     t.GridStrings = LoadTextList(file("AGridStrings.txt"));
     ConvertListToUtf8(t.GridStrings);
 
     for (const char* name : {"FORSCHTYPE.txt", "IDENTIFIERS.txt", "INFRAMIN.txt", "PRODTYPE.txt",
                              "ROHSTOFF.txt", "WARE.txt", "BMPENCODING.txt"})
-        if (!fs::exists(file(name), ec)) return t.Main(499);
+        if (!fs::exists(file(name), ec))
+            return t.Main(499);
 
     t.ForschTypeList = LoadTextList(file("FORSCHTYPE.txt"));
     t.IdentifierList = LoadTextList(file("IDENTIFIERS.txt"));
@@ -50,7 +53,8 @@ std::optional<std::string> InitWorkspace(Workspace& ws, const std::string& progr
     t.BmpEncodingList = LoadTextList(file("BMPENCODING.txt"));
 
     if (useSettings) {
-        if (!fs::exists(file(kSettingsFileName), ec)) WriteSettings(ws, false);
+        if (!fs::exists(file(kSettingsFileName), ec))
+            WriteSettings(ws, false);
         ReadSettings(ws);
     } else {
         ws.paths.DeriveGraphicsPaths();
@@ -61,7 +65,8 @@ std::optional<std::string> InitWorkspace(Workspace& ws, const std::string& progr
 std::string ExecutableDir() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) exe = fs::current_path() / "gildwerk";
+    if (ec)
+        exe = fs::current_path() / "gildwerk";
     std::string dir = PathToUtf8(exe.parent_path());
     if (dir.empty() || dir.back() != fs::path::preferred_separator)
         dir += fs::path::preferred_separator;

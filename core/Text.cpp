@@ -61,9 +61,11 @@ bool IsValidUtf8(std::string_view text) {
         } else {
             return false;
         }
-        if (i + len > n) return false;
+        if (i + len > n)
+            return false;
         for (size_t k = 1; k < len; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80) return false;
+            if ((s[i + k] & 0xC0) != 0x80)
+                return false;
             cp = (cp << 6) | (s[i + k] & 0x3F);
         }
         // Overlong forms, surrogates and code points beyond U+10FFFF are not valid.
@@ -76,7 +78,8 @@ bool IsValidUtf8(std::string_view text) {
 }
 
 std::string ConvertToUtf8(std::string_view line) {
-    if (IsValidUtf8(line)) return std::string(line);
+    if (IsValidUtf8(line))
+        return std::string(line);
     std::string out;
     out.reserve(line.size() * 2);
     for (const char ch : line) {
@@ -92,7 +95,8 @@ std::string ConvertToUtf8(std::string_view line) {
 }
 
 void ConvertListToUtf8(TextList& list) {
-    for (auto& line : list) line = ConvertToUtf8(line);
+    for (auto& line : list)
+        line = ConvertToUtf8(line);
 }
 
 TextList SplitLines(std::string_view text) {
@@ -107,16 +111,19 @@ TextList SplitLines(std::string_view text) {
         }
         lines.emplace_back(text.substr(start, end - start));
         start = end + 1;
-        if (text[end] == '\r' && start < n && text[start] == '\n') ++start;
+        if (text[end] == '\r' && start < n && text[start] == '\n')
+            ++start;
     }
     return lines;
 }
 
 TextList LoadTextList(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw FileError("Cannot read file " + PathToUtf8(path));
+    if (!in)
+        throw FileError("Cannot read file " + PathToUtf8(path));
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw FileError("Cannot read file " + PathToUtf8(path));
+    if (in.bad())
+        throw FileError("Cannot read file " + PathToUtf8(path));
     return SplitLines(bytes);
 }
 
@@ -147,7 +154,8 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     while (done < bytes.size()) {
         const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (w < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             const int err = errno;
             ::close(fd);
             ::unlink(tmpName.c_str());

@@ -42,7 +42,7 @@ struct TTextLists {
 };
 
 class Workspace {
-public:
+  public:
     explicit Workspace(IHost* host = nullptr) : host_(host ? host : &nullHost_) {}
     Workspace(const Workspace&) = delete;
     Workspace& operator=(const Workspace&) = delete;
@@ -95,7 +95,7 @@ public:
     TBGruppenGrids bgruppenGrids;
     TextList BGruppenMemo;
 
-private:
+  private:
     NullHost nullHost_;
     IHost* host_;
 };

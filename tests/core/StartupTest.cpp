@@ -15,7 +15,8 @@ struct ProgramFolder {
     std::string programDir = dir.path().string() + "/";
     ProgramFolder() {
         std::string main;
-        for (int i = 0; i < 500; ++i) main += "line " + std::to_string(i) + "\r\n";
+        for (int i = 0; i < 500; ++i)
+            main += "line " + std::to_string(i) + "\r\n";
         test::WriteFile(dir / "AMainStrings.txt", main);
         for (const char* f : {"AGridStrings.txt", "FORSCHTYPE.txt", "IDENTIFIERS.txt",
                               "INFRAMIN.txt", "PRODTYPE.txt", "WARE.txt", "BMPENCODING.txt"})
@@ -31,7 +32,8 @@ TEST(Startup, NewSettingsFileHasThe13Lines) {
     const std::string d = pf.programDir;
     const std::string expected =
         "[PGM-INFO]\r\nAuthor=Gildwerk\r\nDate=December 2020\r\nVersion=1.1\r\n[PGM-PATHS]\r\n"
-        "Anlagen=" + d + "\r\nGelaende=" + d + "AnlagenData/High\r\nGelaendeM=" + d +
+        "Anlagen=" +
+        d + "\r\nGelaende=" + d + "AnlagenData/High\r\nGelaendeM=" + d +
         "AnlagenData/Medium\r\nGelaendeL=" + d + "AnlagenData/Low\r\nElements=" + d +
         "AnlagenData/Elements\r\nBGruppen=" + d + "AnlagenData/BGruppen\r\nCluts=" + d +
         "AnlagenData/Cluts\r\nBSH=" + d + "AnlagenData\r\n";
@@ -73,7 +75,8 @@ TEST(Startup, MissingResourceFiles) {
     };
     for (const auto& c : cases) {
         ProgramFolder pf;
-        for (const char* f : c.removed) std::filesystem::remove(pf.dir / f);
+        for (const char* f : c.removed)
+            std::filesystem::remove(pf.dir / f);
         Workspace ws;
         EXPECT_EQ(InitWorkspace(ws, pf.programDir).value_or("none"), c.message);
         EXPECT_FALSE(std::filesystem::exists(pf.dir / "Gildwerk.ini"));

@@ -13,15 +13,16 @@ TEST(ConvertToUtf8, ValidUtf8StaysOtherBytesAreWindows1252) {
     };
     const Case cases[] = {
         {"plain", "plain"},
-        {"K\xC3\xA4se", "K\xC3\xA4se"},           // already UTF-8
-        {"K\xE4se", "K\xC3\xA4se"},               // ä in Windows-1252
-        {"\x80 \x9F", "\xE2\x82\xAC \xC5\xB8"},   // € and Ÿ from the 0x80 block
-        {"\x81", "\xC2\x81"},                     // unassigned: C1 control
-        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},         // overlong UTF-8 is not valid
+        {"K\xC3\xA4se", "K\xC3\xA4se"},                    // already UTF-8
+        {"K\xE4se", "K\xC3\xA4se"},                        // ä in Windows-1252
+        {"\x80 \x9F", "\xE2\x82\xAC \xC5\xB8"},            // € and Ÿ from the 0x80 block
+        {"\x81", "\xC2\x81"},                              // unassigned: C1 control
+        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                  // overlong UTF-8 is not valid
         {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},  // a surrogate is not valid
-        {"ab\xC3", "ab\xC3\x83"},                 // cut sequence
+        {"ab\xC3", "ab\xC3\x83"},                          // cut sequence
     };
-    for (const auto& c : cases) EXPECT_EQ(ConvertToUtf8(c.in), c.out) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(ConvertToUtf8(c.in), c.out) << c.in;
 }
 
 TEST(SplitLines, AllLineEnds) {
