@@ -6,6 +6,7 @@
 #include "bgruppen/BGruppenWriter.h"
 #include "core/Text.h"
 #include "core/Workspace.h"
+#include "tests/cli/CliRun.h"
 #include "tests/support/TestSupport.h"
 
 namespace gw {
@@ -13,29 +14,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CliResult {
-    int code = -1;
-    std::string out, err;
-};
+using test::CliResult;
+using test::Quoted;
 
 CliResult RunBGruppen(const test::TempDir& dir, const std::string& args) {
-    const fs::path out = dir / "stdout.txt";
-    const fs::path err = dir / "stderr.txt";
-    const std::string cmd = std::string(GILDWERK_CLI) + " bgruppen " + args + " >" + out.string() +
-                            " 2>" + err.string();
-    const int status = std::system(cmd.c_str());
-    CliResult r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = test::ReadFile(out);
-    r.err = test::ReadFile(err);
-    return r;
-}
-
-std::string Quoted(const fs::path& p) {
-    std::string quoted(1, '\'');
-    quoted += p.string();
-    quoted += '\'';
-    return quoted;
+    return test::RunCli(dir, "bgruppen " + args);
 }
 
 std::string WorkingText() {

@@ -6,6 +6,7 @@
 
 #include "core/Startup.h"
 #include "core/Text.h"
+#include "tests/cli/CliRun.h"
 #include "tests/support/ContainerBuilder.h"
 #include "tests/support/TestSupport.h"
 
@@ -16,26 +17,14 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-struct CliResult {
-    int code = -1;
-    std::string out, err;
-};
+using test::CliResult;
 
 CliResult Cli(const test::TempDir& dir, const std::string& args) {
-    const fs::path out = dir / "stdout.txt";
-    const fs::path err = dir / "stderr.txt";
-    const std::string cmd =
-        std::string(GILDWERK_CLI) + " " + args + " >" + out.string() + " 2>" + err.string();
-    const int status = std::system(cmd.c_str());
-    CliResult r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = test::ReadFile(out);
-    r.err = test::ReadFile(err);
-    return r;
+    return test::RunCli(dir, args);
 }
 
 std::string Q(const fs::path& p) {
-    return "'" + p.string() + "'";
+    return test::Quoted(p);
 }
 
 // Items 12 (every chunk kind, all three graphics groups), 750 (a known wrong block count) and

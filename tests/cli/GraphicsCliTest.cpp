@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "tests/cli/CliRun.h"
 #include "tests/graphics/PngReadBack.h"
 #include "tests/support/BlockEncoder.h"
 #include "tests/support/ContainerBuilder.h"
@@ -13,22 +14,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-    int code = -1;
-    std::string out, err;
-};
+using CliRun = test::CliResult;
 
 CliRun Cli(const test::TempDir& dir, const std::string& args) {
-    const fs::path out = dir / "stdout.txt";
-    const fs::path err = dir / "stderr.txt";
-    const std::string cmd =
-        std::string(GILDWERK_CLI) + " " + args + " >" + out.string() + " 2>" + err.string();
-    const int status = std::system(cmd.c_str());
-    CliRun r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = test::ReadFile(out);
-    r.err = test::ReadFile(err);
-    return r;
+    return test::RunCli(dir, args);
 }
 
 test::BlockSpec Block(const char* name, int w, int h, TBlockCoding coding, uint32_t seed) {

@@ -1,0 +1,36 @@
+#pragma once
+// Runs the built gildwerk-cli with its output captured in files of a temporary folder.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/TestSupport.h"
+
+namespace gw::test {
+
+struct CliResult {
+    int code = -1;
+    std::string out, err;
+};
+
+inline CliResult RunCli(const TempDir& dir, const std::string& args) {
+    const std::filesystem::path out = dir / "stdout.txt";
+    const std::filesystem::path err = dir / "stderr.txt";
+    const std::string cmd =
+        std::string(GILDWERK_CLI) + " " + args + " >" + out.string() + " 2>" + err.string();
+    const int status = std::system(cmd.c_str());
+    CliResult r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = ReadFile(out);
+    r.err = ReadFile(err);
+    return r;
+}
+
+// A path as one shell word (the test folders hold no quotes).
+inline std::string Quoted(const std::filesystem::path& p) {
+    return "'" + p.string() + "'";
+}
+
+}  // namespace gw::test
