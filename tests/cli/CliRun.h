@@ -30,7 +30,10 @@ inline CliResult RunCli(const TempDir& dir, const std::string& args) {
 
 // A path as one shell word (the test folders hold no quotes).
 inline std::string Quoted(const std::filesystem::path& p) {
-    return "'" + p.string() + "'";
+    std::string quoted(1, '\'');
+    quoted += p.string();
+    quoted += '\'';
+    return quoted;
 }
 
 }  // namespace gw::test
