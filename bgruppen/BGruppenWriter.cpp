@@ -54,6 +54,35 @@ class Writer {
         return names_.StufenNames[static_cast<size_t>(fallback)];
     }
 
+    // The Id, IdSec, BauFirst and BauLast lines of a goods or infrastructure entry. An entry
+    // whose Id or BauFirst names nothing is left out (false); a bad optional index leaves
+    // only its line out.
+    template <typename Entry>
+    bool IdLines(const std::string& what, int kind, const char* noun, const Entry& e) {
+        const std::string* id = Named(kind, e.Id);
+        const std::string* bauFirst = Named(kStufenKind, e.BauFirst);
+        if (!id || !bauFirst) {
+            Note(what + " (Id " + std::to_string(e.Id) + ", BauFirst " +
+                 std::to_string(e.BauFirst) + ") names no " + noun + " or stage");
+            return false;
+        }
+        Line("  Id:       " + *id);
+        if (e.IdSec >= 0) {
+            if (const std::string* idSec = Named(kind, e.IdSec))
+                Line("  IdSec:    " + *idSec);
+            else
+                Note(what + " IdSec " + std::to_string(e.IdSec) + " names no " + noun);
+        }
+        Line("  BauFirst: " + *bauFirst);
+        if (e.BauLast >= 0) {
+            if (const std::string* bauLast = Named(kStufenKind, e.BauLast))
+                Line("  BauLast:  " + *bauLast);
+            else
+                Note(what + " BauLast " + std::to_string(e.BauLast) + " names no stage");
+        }
+        return true;
+    }
+
     template <size_t N, typename NameOf>
     void Prices(std::string_view title, const std::array<int32_t, N>& prices, NameOf nameOf);
     void Goods();
@@ -89,28 +118,8 @@ void Writer::Goods() {
         const TBedarfsgutEntry& e = d_.Bedarfsgueter[slot];
         if (e.Preis < 0)
             continue;
-        const std::string what = "Bedarfsgut " + std::to_string(slot + 1);
-        const std::string* id = Named(kBedarfsgutKind, e.Id);
-        const std::string* bauFirst = Named(kStufenKind, e.BauFirst);
-        if (!id || !bauFirst) {
-            Note(what + " (Id " + std::to_string(e.Id) + ", BauFirst " +
-                 std::to_string(e.BauFirst) + ") names no good or stage");
+        if (!IdLines("Bedarfsgut " + std::to_string(slot + 1), kBedarfsgutKind, "good", e))
             continue;
-        }
-        Line("  Id:       " + *id);
-        if (e.IdSec >= 0) {
-            if (const std::string* idSec = Named(kBedarfsgutKind, e.IdSec))
-                Line("  IdSec:    " + *idSec);
-            else
-                Note(what + " IdSec " + std::to_string(e.IdSec) + " names no good");
-        }
-        Line("  BauFirst: " + *bauFirst);
-        if (e.BauLast >= 0) {
-            if (const std::string* bauLast = Named(kStufenKind, e.BauLast))
-                Line("  BauLast:  " + *bauLast);
-            else
-                Note(what + " BauLast " + std::to_string(e.BauLast) + " names no stage");
-        }
         Line("  Preis:    " + std::to_string(e.Preis));
         if (e.BonusCount > 0)
             Line("  Bonus:\t" + PadLeft(std::to_string(e.Bonus1), 3) + ", " +
@@ -146,29 +155,10 @@ void Writer::Infrastructure() {
         const TInfrastrukturEntry& e = d_.Infrastruktur[slot];
         if (e.Id < 0)
             continue;
-        const std::string what = "Infrastruktur " + std::to_string(slot + 1);
-        const std::string* id = Named(kInfrastrukturKind, e.Id);
-        const std::string* bauFirst = Named(kStufenKind, e.BauFirst);
-        if (!id || !bauFirst) {
-            Note(what + " (Id " + std::to_string(e.Id) + ", BauFirst " +
-                 std::to_string(e.BauFirst) + ") names no building or stage");
+        if (!IdLines("Infrastruktur " + std::to_string(slot + 1), kInfrastrukturKind, "building",
+                     e))
             continue;
-        }
         ++entries;
-        Line("  Id:       " + *id);
-        if (e.IdSec >= 0) {
-            if (const std::string* idSec = Named(kInfrastrukturKind, e.IdSec))
-                Line("  IdSec:    " + *idSec);
-            else
-                Note(what + " IdSec " + std::to_string(e.IdSec) + " names no building");
-        }
-        Line("  BauFirst: " + *bauFirst);
-        if (e.BauLast >= 0) {
-            if (const std::string* bauLast = Named(kStufenKind, e.BauLast))
-                Line("  BauLast:  " + *bauLast);
-            else
-                Note(what + " BauLast " + std::to_string(e.BauLast) + " names no stage");
-        }
         if (e.Preis >= 0)
             Line("  Preis:    " + std::to_string(e.Preis));
         Line("");
