@@ -1,9 +1,12 @@
 #pragma once
 // Shared code of the GUI tests: the application object, a program folder with the text
 // resources, and a catcher that records and closes every message box.
+#include <QApplication>
+#include <QEvent>
 #include <QObject>
 #include <QString>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -43,6 +46,31 @@ class MessageBoxCatcher : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// Answers every dialog of type D that opens, as the user would, with the given action.
+template <class D>
+class DialogAnswer : public QObject {
+  public:
+    explicit DialogAnswer(std::function<void(D&)> answer) : answer_(std::move(answer)) {
+        qApp->installEventFilter(this);
+    }
+    ~DialogAnswer() override { qApp->removeEventFilter(this); }
+    int shown = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* dialog = qobject_cast<D*>(watched)) {
+                ++shown;
+                QMetaObject::invokeMethod(
+                    dialog, [this, dialog] { answer_(*dialog); }, Qt::QueuedConnection);
+            }
+        return false;
+    }
+
+  private:
+    std::function<void(D&)> answer_;
 };
 
 }  // namespace gw::test

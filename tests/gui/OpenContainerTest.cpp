@@ -32,34 +32,10 @@ namespace gw {
 namespace {
 
 using test::ContainerBuilder;
+using test::DialogAnswer;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-// Answers every dialog of type D that opens, as the user would, with the given action.
-template <class D>
-class DialogAnswer : public QObject {
-  public:
-    explicit DialogAnswer(std::function<void(D&)> answer) : answer_(std::move(answer)) {
-        qApp->installEventFilter(this);
-    }
-    ~DialogAnswer() override { qApp->removeEventFilter(this); }
-    int shown = 0;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show)
-            if (auto* dialog = qobject_cast<D*>(watched)) {
-                ++shown;
-                QMetaObject::invokeMethod(
-                    dialog, [this, dialog] { answer_(*dialog); }, Qt::QueuedConnection);
-            }
-        return false;
-    }
-
-  private:
-    std::function<void(D&)> answer_;
-};
 
 struct Program {
     test::ProgramFolder folder;
