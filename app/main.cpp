@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "app/GuiHost.h"
 #include "app/Windows.h"
@@ -8,6 +10,10 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Gildwerk");
+    // The program speaks German; Qt's own dialogs (files, colours, message buttons) should too.
+    QTranslator qtTexts;
+    if (qtTexts.load("qtbase_de", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
     gw::GuiHost host;
     gw::Workspace ws(&host);
     gw::TWindows windows = gw::CreateWindows(ws, host, gw::ExecutableDir());
