@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/ContainerValues.h"
 #include "core/Errors.h"
 #include "core/Primitives.h"
 #include "core/Workspace.h"
@@ -16,18 +17,10 @@ namespace gw {
 
 namespace {
 
-int32_t Int(const Workspace& ws, int64_t pos) {
-    return ReadInt(ws, 0, 4, pos);
-}
-uint16_t Word(const Workspace& ws, int64_t pos) {
-    return static_cast<uint16_t>(ReadInt(ws, 0, 2, pos));
-}
-uint8_t Byte(const Workspace& ws, int64_t pos) {
-    return static_cast<uint8_t>(ReadInt(ws, 0, 1, pos));
-}
-float Single(const Workspace& ws, int64_t pos) {
-    return ReadSingle(ws, 0, pos);
-}
+using container::Byte;
+using container::Int;
+using container::Single;
+using container::Word;
 
 [[noreturn]] void Overflow(const char* what, int64_t count, int capacity) {
     throw RangeError("Range check error: " + std::to_string(count) + " " + what +

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "core/ContainerValues.h"
 #include "core/Errors.h"
 #include "core/ItemParser.h"
 #include "core/Primitives.h"
@@ -14,12 +15,8 @@ namespace gw {
 
 namespace {
 
-int32_t Int(const Workspace& ws, int64_t pos) {
-    return ReadInt(ws, 0, 4, pos);
-}
-uint16_t Word(const Workspace& ws, int64_t pos) {
-    return static_cast<uint16_t>(ReadInt(ws, 0, 2, pos));
-}
+using container::Int;
+using container::Word;
 
 bool Find(const Workspace& ws, int64_t limit, std::string_view tag, int32_t& pos) {
     return FindForward(ws, 0, limit, tag, pos);
