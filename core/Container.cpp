@@ -69,16 +69,16 @@ struct TTexturesIndex {
 constexpr std::string_view kEntry = "ENTRY";
 constexpr std::string_view kTextures = "TEXTURES";
 
-// FindForward for ENTRY from p (no limit) that also notes every TEXTURES tag it passes.
+// FindTextForward for ENTRY from p (no limit) that also notes every TEXTURES tag it passes.
 bool FindEntryNotingTextures(const Workspace& ws, int32_t& p, TTexturesIndex& index) {
     index.valid = false;
     const TFileImage& img = ImageForSearch(ws, ws.activeImage);
-    // Candidates where both texts lie wholly in the image; the rest is FindForward's.
+    // Candidates where both texts lie wholly in the image; the rest is FindTextForward's.
     const int64_t end =
         std::min<int64_t>(ws.loadedSize, static_cast<int64_t>(img.Length()) -
                                              static_cast<int64_t>(kTextures.size()) + 1);
     if (p < 0 || p >= end)
-        return FindForward(ws, ws.activeImage, -1, kEntry, p);
+        return FindTextForward(ws, ws.activeImage, -1, kEntry, p);
     const uint8_t* data = img.Data();
     index.hits.clear();
     auto candidate = [&](int64_t q) {
@@ -121,20 +121,20 @@ bool FindEntryNotingTextures(const Workspace& ws, int32_t& p, TTexturesIndex& in
         }
     index = {true, p, static_cast<int32_t>(end), std::move(index.hits)};
     int32_t rest = static_cast<int32_t>(end);
-    if (!FindForward(ws, ws.activeImage, -1, kEntry, rest))
+    if (!FindTextForward(ws, ws.activeImage, -1, kEntry, rest))
         return false;
     p = rest;
     return true;
 }
 
-// FindForward for TEXTURES (no limit), answered from the index where it covers the search.
+// FindTextForward for TEXTURES (no limit), answered from the index where it covers the search.
 bool FindTextures(const Workspace& ws, const TTexturesIndex& index, int32_t& pos) {
     // A search starting a little in front of the indexed stretch checks the gap itself.
     if (!index.valid || pos > index.to || pos < index.from - 64)
-        return FindForward(ws, ws.activeImage, -1, kTextures, pos);
+        return FindTextForward(ws, ws.activeImage, -1, kTextures, pos);
     if (pos < index.from) {
         int32_t q = pos;
-        if (FindForward(ws, ws.activeImage, index.from, kTextures, q)) {
+        if (FindTextForward(ws, ws.activeImage, index.from, kTextures, q)) {
             pos = q;
             return true;
         }
@@ -145,7 +145,7 @@ bool FindTextures(const Workspace& ws, const TTexturesIndex& index, int32_t& pos
         return true;
     }
     int32_t rest = index.to;
-    if (!FindForward(ws, ws.activeImage, -1, kTextures, rest))
+    if (!FindTextForward(ws, ws.activeImage, -1, kTextures, rest))
         return false;
     pos = rest;
     return true;
@@ -161,7 +161,7 @@ int32_t CountItemsScan(Workspace& ws, int32_t* noEntryFrom, TTexturesIndex* text
     TTexturesIndex& index = textures ? *textures : scratch;
     if (noEntryFrom)
         *noEntryFrom = std::numeric_limits<int32_t>::max();
-    if (FindForward(ws, ws.activeImage, -1, "ANLAGEN", p)) {
+    if (FindTextForward(ws, ws.activeImage, -1, "ANLAGEN", p)) {
         for (;;) {
             const int32_t from = p;
             if (!FindEntryNotingTextures(ws, p, index)) {
@@ -228,14 +228,14 @@ void BuildItemTable(Workspace& ws) {
     ws.AddDebugLine("Creating item table info " + std::to_string(grid.RowCount()));
 
     int32_t a = 0;
-    if (!FindForward(ws, ws.activeImage, -1, "ANLAGEN", a)) {
+    if (!FindTextForward(ws, ws.activeImage, -1, "ANLAGEN", a)) {
         ws.AddDebugLine("No ANLAGEN tag found: the item table stays empty");
         throw ContainerError("Not a container: no ANLAGEN tag in the file (" +
                              std::to_string(ws.loadedSize) + " bytes)");
     }
     // The scan starts 5 bytes in front of the tag, but never in front of the file.
     int32_t pos = std::max(a - 5, 0);
-    FindForward(ws, ws.activeImage, -1, "ANLAGEN", pos);
+    FindTextForward(ws, ws.activeImage, -1, "ANLAGEN", pos);
     try {
         ws.AddDebugLine("Anlagengrösse: " + std::to_string(ReadInt(ws, 0, 4, 12)));
     } catch (const GildwerkError&) {
@@ -249,7 +249,7 @@ void BuildItemTable(Workspace& ws) {
     int32_t lastScanPos = pos;
     int n = 0;
     for (;;) {
-        if (!FindForward(ws, ws.activeImage, -1, "ENTRY", pos))
+        if (!FindTextForward(ws, ws.activeImage, -1, "ENTRY", pos))
             break;
         ws.itemList.push_back(NewItemRecord());
         TItemRecord& item = *ws.itemList.back();

@@ -1,9 +1,5 @@
 #include "core/ItemParser.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <cmath>
 #include <cstring>
 
@@ -387,70 +383,6 @@ int32_t& ChunkPosition(TItemRecord& r, int k) {
 
 }  // namespace
 
-namespace {
-
-// The first p in [from, to) where text starts; every byte of such a match lies in data.
-int64_t FindFull(const uint8_t* data, int64_t from, int64_t to, std::string_view text) {
-    const auto n = static_cast<int64_t>(text.size());
-    const auto* t = reinterpret_cast<const uint8_t*>(text.data());
-    int64_t p = from;
-#if defined(__SSE2__)
-    if (n >= 2) {
-        const __m128i first = _mm_set1_epi8(static_cast<char>(t[0]));
-        const __m128i last = _mm_set1_epi8(static_cast<char>(t[n - 1]));
-        for (; p + 16 <= to; p += 16) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p + n - 1));
-            auto mask = static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
-            while (mask != 0) {
-                const int bit = __builtin_ctz(mask);
-                if (std::memcmp(data + p + bit, t, static_cast<size_t>(n)) == 0)
-                    return p + bit;
-                mask &= mask - 1;
-            }
-        }
-    }
-#endif
-    while (p < to) {
-        const void* hit = std::memchr(data + p, t[0], static_cast<size_t>(to - p));
-        if (!hit)
-            return -1;
-        p = static_cast<const uint8_t*>(hit) - data;
-        if (std::memcmp(data + p, t, static_cast<size_t>(n)) == 0)
-            return p;
-        ++p;
-    }
-    return -1;
-}
-
-}  // namespace
-
-bool FindForward(const Workspace& ws, int image, int64_t limit, std::string_view text,
-                 int32_t& pos) {
-    const TFileImage& img = ImageForSearch(ws, image);
-    if (limit < 0)
-        limit = ws.loadedSize;
-    const auto len = static_cast<int64_t>(img.Length());
-    const auto n = static_cast<int64_t>(text.size());
-    const int64_t start = pos;
-    // Candidates whose every byte lies in the image; the few behind them, and every error,
-    // are left to FindTextForward.
-    const int64_t fastEnd = std::min(limit, len - n + 1);
-    if (text.empty() || start < 0 || start >= fastEnd)
-        return FindTextForward(ws, image, limit, text, pos);
-    const int64_t hit = FindFull(img.Data(), start, fastEnd, text);
-    if (hit >= 0) {
-        pos = static_cast<int32_t>(hit);
-        return true;
-    }
-    int32_t rest = static_cast<int32_t>(fastEnd);
-    if (!FindTextForward(ws, image, limit, text, rest))
-        return false;
-    pos = rest;
-    return true;
-}
-
 int FindTypeLine(const TextList& list, std::string_view text) {
     if (text.empty())
         return -1;
@@ -507,7 +439,7 @@ void ParseChunk(Workspace& ws, TScanState& scan, int64_t itemEnd, int k, std::st
     if (!item)
         throw RangeError("ParseChunk without a current item");
     int32_t p = scan.scanPos;
-    if (!FindForward(ws, 0, itemEnd, name, p))
+    if (!FindTextForward(ws, 0, itemEnd, name, p))
         return;
     try {
         // The size is checked even where it is not used.

@@ -34,12 +34,6 @@ std::string ReadZText(const Workspace& ws, int64_t pos, size_t maxKeep);
 // Length of the zero-terminated text of containerImage at pos (RangeError without a zero).
 int64_t ZTextLength(const Workspace& ws, int64_t pos);
 
-// FindTextForward with exactly its results and errors, but filtering candidates on the first
-// and the last character of text 16 bytes at a time: long searches through pixel data, where
-// single characters match every few hundred bytes, run several times faster.
-bool FindForward(const Workspace& ws, int image, int64_t limit, std::string_view text,
-                 int32_t& pos);
-
 // Rethrows the exception being handled with prefix in front of its message, keeping its type.
 [[noreturn]] void RethrowWithContext(const std::string& prefix);
 

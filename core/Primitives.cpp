@@ -4,6 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -141,6 +145,45 @@ float ReadSingle(const Workspace& ws, int image, int64_t pos) {
     return f;
 }
 
+namespace {
+
+// The first p in [from, to) where text starts; every byte of such a match lies in data.
+int64_t FindFull(const uint8_t* data, int64_t from, int64_t to, std::string_view text) {
+    const auto n = static_cast<int64_t>(text.size());
+    const auto* t = reinterpret_cast<const uint8_t*>(text.data());
+    int64_t p = from;
+#if defined(__SSE2__)
+    if (n >= 2) {
+        const __m128i first = _mm_set1_epi8(static_cast<char>(t[0]));
+        const __m128i last = _mm_set1_epi8(static_cast<char>(t[n - 1]));
+        for (; p + 16 <= to; p += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p + n - 1));
+            auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+            while (mask != 0) {
+                const int bit = __builtin_ctz(mask);
+                if (std::memcmp(data + p + bit, t, static_cast<size_t>(n)) == 0)
+                    return p + bit;
+                mask &= mask - 1;
+            }
+        }
+    }
+#endif
+    while (p < to) {
+        const void* hit = std::memchr(data + p, t[0], static_cast<size_t>(to - p));
+        if (!hit)
+            return -1;
+        p = static_cast<const uint8_t*>(hit) - data;
+        if (std::memcmp(data + p, t, static_cast<size_t>(n)) == 0)
+            return p;
+        ++p;
+    }
+    return -1;
+}
+
+}  // namespace
+
 bool FindTextForward(const Workspace& ws, int image, int64_t limit, std::string_view text,
                      int32_t& pos) {
     const TFileImage& img = ImageForSearch(ws, image);
@@ -155,8 +198,18 @@ bool FindTextForward(const Workspace& ws, int image, int64_t limit, std::string_
     int64_t p = pos;
     if (p < 0 && p < limit)
         OutsideImage(p, 1, img);
-    // Candidates are found with memchr; the scan ends where a byte-by-byte scan would read
-    // outside the image.
+    // The scan ends where a byte-by-byte scan would read outside the image.
+    // Candidates whose every byte lies in the image are filtered on their first and last
+    // character 16 bytes at a time; the few behind them and every error take the plain way.
+    const int64_t fullEnd = std::min(limit, len - n + 1);
+    if (p >= 0 && p < fullEnd) {
+        const int64_t hit = FindFull(data, p, fullEnd, text);
+        if (hit >= 0) {
+            pos = static_cast<int32_t>(hit);
+            return true;
+        }
+        p = fullEnd;
+    }
     const int64_t end = std::min(limit, len);
     while (p < end) {
         const void* hit = std::memchr(data + p, first, static_cast<size_t>(end - p));

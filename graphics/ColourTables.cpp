@@ -59,7 +59,7 @@ class TSearchMemo {
             return hit_;
         }
         int32_t p = pos;
-        hit_ = FindForward(ws, image, -1, text_, p);
+        hit_ = FindTextForward(ws, image, -1, text_, p);
         from_ = pos;
         found_ = p;
         if (hit_)
@@ -97,7 +97,7 @@ void LoadColourTables(Workspace& ws) {
 
     const int image = ws.activeImage;
     int32_t a = 0;
-    if (!FindForward(ws, image, -1, "ANLAGEN", a)) {
+    if (!FindTextForward(ws, image, -1, "ANLAGEN", a)) {
         ws.AddDebugLine("Creating color table failed");
         page.anzPalettenPanel = "0";
         return;
@@ -108,7 +108,7 @@ void LoadColourTables(Workspace& ws) {
     TSearchMemo bodySearch("BODY");
     for (;;) {
         int32_t e = c;
-        if (!FindForward(ws, image, a, "ENTRY", e)) {
+        if (!FindTextForward(ws, image, a, "ENTRY", e)) {
             ws.AddDebugLine("Color table size " + std::to_string(n));
             ++n;
             break;
@@ -139,10 +139,10 @@ void LoadColourTables(Workspace& ws) {
         // A table's NAME lies in front of the next table's ENTRY: a table without one must not
         // take a later table's name and skip the tables in between.
         int32_t next = b;
-        if (!FindForward(ws, image, a, "ENTRY", next))
+        if (!FindTextForward(ws, image, a, "ENTRY", next))
             next = a;
         int32_t nm = nameFrom;
-        if (FindForward(ws, image, next, "NAME", nm)) {
+        if (FindTextForward(ws, image, next, "NAME", nm)) {
             t.namePos = nm;
             ws.ColourGrid.Cell(3, row) = std::to_string(nm);
             const int32_t len = ReadInt(ws, image, 2, int64_t{nm} + 6);

@@ -19,7 +19,7 @@ using container::Int;
 using container::Word;
 
 bool Find(const Workspace& ws, int64_t limit, std::string_view tag, int32_t& pos) {
-    return FindForward(ws, 0, limit, tag, pos);
+    return FindTextForward(ws, 0, limit, tag, pos);
 }
 
 std::string LowerAscii(std::string_view s) {

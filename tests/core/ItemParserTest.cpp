@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <random>
 
 #include "core/Container.h"
 #include "core/Errors.h"
@@ -296,47 +295,6 @@ TEST(FindTypeLine, PrefixRule) {
     EXPECT_EQ(FindTypeLine(list, "AB"), 0);
     EXPECT_EQ(FindTypeLine(list, "ABCDE"), -1);
     EXPECT_EQ(FindTypeLine(list, ""), -1);
-}
-
-}  // namespace
-}  // namespace gw
-
-namespace gw {
-namespace {
-
-// FindForward must give exactly the results and errors of FindTextForward.
-TEST(FindForward, SameResultsAsFindTextForward) {
-    std::mt19937 rng(7);
-    const std::string alphabet("ENTRYXS\0", 8);
-    const char* needles[] = {"ENTRY", "TEXTURES", "NT", "ENTRYENTRYENTRYENTRY", "E"};
-    Workspace ws;
-    for (int round = 0; round < 3000; ++round) {
-        const size_t len = 1 + rng() % 120;
-        std::string bytes(len, '\0');
-        for (char& c : bytes)
-            c = alphabet[rng() % alphabet.size()];
-        if (rng() % 4 == 0)
-            bytes.replace(rng() % len, 0, "ENTRY");  // full matches
-        bytes.resize(len);
-        ws.containerImage().SetLength(len);
-        std::memcpy(ws.containerImage().Data(), bytes.data(), len);
-        ws.loadedSize = static_cast<int32_t>(len - rng() % std::min<size_t>(len, 4));
-        const std::string_view text = needles[rng() % std::size(needles)];
-        const int64_t limit = static_cast<int64_t>(rng() % (len + 30)) - 2;
-        const int32_t start = static_cast<int32_t>(rng() % (len + 6)) - 3;
-        auto run = [&](auto find) {
-            int32_t pos = start;
-            try {
-                const bool found = find(ws, 0, limit, text, pos);
-                return std::to_string(found) + " " + std::to_string(pos);
-            } catch (const RangeError& e) {
-                return std::string("error ") + e.what() + " " + std::to_string(pos);
-            }
-        };
-        ASSERT_EQ(run(FindForward), run(FindTextForward))
-            << "bytes " << ::testing::PrintToString(bytes) << " text " << text << " start " << start
-            << " limit " << limit << " loaded " << ws.loadedSize;
-    }
 }
 
 }  // namespace

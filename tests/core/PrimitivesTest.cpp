@@ -98,6 +98,68 @@ TEST(FindTextForward, NeverReadsOutsideTheImage) {
     EXPECT_THROW(FindTextForward(f.ws, 0, 3, "a", pos), RangeError);
 }
 
+// The search read literally byte by byte: a read outside the image is an error.
+bool ReferenceFind(const std::string& image, int32_t loaded, int64_t limit, std::string_view text,
+                   int32_t& pos) {
+    if (limit < 0)
+        limit = loaded;
+    const auto len = static_cast<int64_t>(image.size());
+    for (int64_t p = pos; p < limit; ++p) {
+        if (p < 0 || p >= len)
+            throw RangeError("outside");
+        bool match = image[static_cast<size_t>(p)] == text[0];
+        for (size_t i = 1; match && i < text.size(); ++i) {
+            if (p + static_cast<int64_t>(i) >= len)
+                throw RangeError("outside");
+            match = image[static_cast<size_t>(p) + i] == text[i];
+        }
+        if (match) {
+            pos = static_cast<int32_t>(p);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Results, positions and errors of the fast search against the literal one, on random images
+// with many near-matches, limits and starts inside, at and beyond the image.
+TEST(FindTextForward, SameResultsAsAByteByByteScan) {
+    std::mt19937 rng(7);
+    const std::string alphabet("ENTRYXS\0", 8);
+    const char* needles[] = {"ENTRY", "TEXTURES", "NT", "ENTRYENTRYENTRYENTRY", "E"};
+    Workspace ws;
+    for (int round = 0; round < 3000; ++round) {
+        const size_t len = 1 + rng() % 120;
+        std::string bytes(len, '\0');
+        for (char& c : bytes)
+            c = alphabet[rng() % alphabet.size()];
+        if (rng() % 4 == 0)
+            bytes.replace(rng() % len, 0, "ENTRY");  // full matches
+        bytes.resize(len);
+        ws.containerImage().SetLength(len);
+        std::memcpy(ws.containerImage().Data(), bytes.data(), len);
+        ws.loadedSize = static_cast<int32_t>(len - rng() % std::min<size_t>(len, 4));
+        const std::string_view text = needles[rng() % std::size(needles)];
+        const int64_t limit = static_cast<int64_t>(rng() % (len + 30)) - 2;
+        const int32_t start = static_cast<int32_t>(rng() % (len + 6)) - 3;
+        auto run = [&](auto find) {
+            int32_t pos = start;
+            try {
+                const bool found = find(pos);
+                return std::to_string(found) + " " + std::to_string(pos);
+            } catch (const RangeError&) {
+                return "error " + std::to_string(pos);
+            }
+        };
+        ASSERT_EQ(run([&](int32_t& pos) { return FindTextForward(ws, 0, limit, text, pos); }),
+                  run([&](int32_t& pos) {
+                      return ReferenceFind(bytes, ws.loadedSize, limit, text, pos);
+                  }))
+            << "bytes " << ::testing::PrintToString(bytes) << " text " << text << " start " << start
+            << " limit " << limit << " loaded " << ws.loadedSize;
+    }
+}
+
 TEST(FindTextBackward, PositionZeroIsNeverTested) {
     ImageFixture f("TITLE.TITLE");
     int32_t pos = 10;
