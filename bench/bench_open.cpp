@@ -2,9 +2,11 @@
 // a fresh buffer and counts its "ENTRY" tags with memchr and memcmp.
 //
 //   bench_open                       the benchmarks, then open and baseline in fresh processes
-//                                    in turns: times, peak resident sizes and their ratio
+//                                    in turns, back to back and 3 s apart: times, peak
+//                                    resident sizes and their ratio
 //   bench_open --child open FILE     (internal) one open: milliseconds and peak bytes
 //   bench_open --child baseline FILE (internal) one baseline run, the same
+//   bench_open --write FILE          writes the benchmark's container, e.g. for hyperfine
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -205,6 +207,10 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--write") == 0) {
+        test::LargeContainer(kItems, kBytes).WriteTo(argv[2]);
+        return 0;
+    }
     if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
         const bool open = std::strcmp(argv[2], "open") == 0;
         std::unique_ptr<Workspace> ws;
@@ -226,24 +232,31 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     // Fresh processes in turns: every run starts with untouched memory, as the CLI does.
+    // Back to back, a run mostly gets the pages its predecessor gave back; after a pause, a
+    // virtual machine may have handed them to its host, and touching them first costs more.
     const BenchFile& f = File();
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::vector<double> openMs, baseMs, openPeak, basePeak;
-    for (int i = 0; i < 9; ++i) {
-        const ChildResult b = RunChild(self, "baseline", f.path.string());
-        const ChildResult o = RunChild(self, "open", f.path.string());
-        baseMs.push_back(b.ms);
-        basePeak.push_back(b.peak);
-        openMs.push_back(o.ms);
-        openPeak.push_back(o.peak);
-    }
     const double size = static_cast<double>(f.size);
-    std::printf("file: %.1f MB, %d items; fresh processes in turns, medians of 9:\n", size / 1e6,
-                kItems);
-    std::printf("  baseline %7.1f ms, peak resident %6.1f MB = file + %5.1f MB\n", Median(baseMs),
-                Median(basePeak) / 1e6, (Median(basePeak) - size) / 1e6);
-    std::printf("  open     %7.1f ms, peak resident %6.1f MB = file + %5.1f MB\n", Median(openMs),
-                Median(openPeak) / 1e6, (Median(openPeak) - size) / 1e6);
-    std::printf("  open / baseline: %.2f\n", Median(openMs) / Median(baseMs));
+    std::printf("file: %.1f MB, %d items\n", size / 1e6, kItems);
+    for (const int pauseSeconds : {0, 3}) {
+        const int runs = pauseSeconds == 0 ? 9 : 5;
+        std::vector<double> openMs, baseMs, openPeak, basePeak;
+        for (int i = 0; i < runs; ++i) {
+            ::sleep(static_cast<unsigned>(pauseSeconds));
+            const ChildResult b = RunChild(self, "baseline", f.path.string());
+            ::sleep(static_cast<unsigned>(pauseSeconds));
+            const ChildResult o = RunChild(self, "open", f.path.string());
+            baseMs.push_back(b.ms);
+            basePeak.push_back(b.peak);
+            openMs.push_back(o.ms);
+            openPeak.push_back(o.peak);
+        }
+        std::printf("fresh processes in turns, %d s apart, medians of %d:\n", pauseSeconds, runs);
+        std::printf("  baseline %7.1f ms, peak resident %6.1f MB = file + %5.1f MB\n",
+                    Median(baseMs), Median(basePeak) / 1e6, (Median(basePeak) - size) / 1e6);
+        std::printf("  open     %7.1f ms, peak resident %6.1f MB = file + %5.1f MB\n",
+                    Median(openMs), Median(openPeak) / 1e6, (Median(openPeak) - size) / 1e6);
+        std::printf("  open / baseline: %.2f\n", Median(openMs) / Median(baseMs));
+    }
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "core/Container.h"
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -69,6 +71,80 @@ struct TTexturesIndex {
 constexpr std::string_view kEntry = "ENTRY";
 constexpr std::string_view kTextures = "TEXTURES";
 
+// The ENTRY and TEXTURES candidates of the stretch [q, end): positions whose first and last
+// character match. candidate(q) checks one and returns true to stop at it. Each kernel returns
+// the candidate it stopped at, or -1 with q moved to where the scalar tail must go on.
+template <class Candidate>
+int64_t ScanTagsScalar(const uint8_t* data, int64_t& q, int64_t end, Candidate& candidate) {
+    for (; q < end; ++q)
+        if ((data[q] == 'E' || data[q] == 'T') && candidate(q))
+            return q;
+    return -1;
+}
+
+#if defined(__SSE2__)
+template <class Candidate>
+int64_t ScanTagsSse2(const uint8_t* data, int64_t& q, int64_t end, Candidate& candidate) {
+    const __m128i e0 = _mm_set1_epi8('E'), e4 = _mm_set1_epi8('Y');
+    const __m128i t0 = _mm_set1_epi8('T'), t7 = _mm_set1_epi8('S');
+    for (; q + 16 <= end; q += 16) {
+        const auto* at = data + q;
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i e = _mm_and_si128(
+            _mm_cmpeq_epi8(a, e0),
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 4)), e4));
+        const __m128i t = _mm_and_si128(
+            _mm_cmpeq_epi8(a, t0),
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 7)), t7));
+        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(e, t))); mask != 0;
+             mask &= mask - 1)
+            if (candidate(q + __builtin_ctz(mask)))
+                return q + __builtin_ctz(mask);
+    }
+    return -1;
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define GILDWERK_AVX2_SCAN 1
+// 64 bytes a step: the pixel data behind the items is most of a container and holds almost no
+// candidates, so a step is mostly loads and compares.
+__attribute__((target("avx2"))) inline __m256i TagsAvx2(const uint8_t* at) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i e = _mm256_and_si256(
+        _mm256_cmpeq_epi8(a, _mm256_set1_epi8('E')),
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 4)),
+                          _mm256_set1_epi8('Y')));
+    const __m256i t = _mm256_and_si256(
+        _mm256_cmpeq_epi8(a, _mm256_set1_epi8('T')),
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 7)),
+                          _mm256_set1_epi8('S')));
+    return _mm256_or_si256(e, t);
+}
+
+template <class Candidate>
+__attribute__((target("avx2"))) int64_t ScanTagsAvx2(const uint8_t* data, int64_t& q, int64_t end,
+                                                     Candidate& candidate) {
+    for (; q + 64 <= end; q += 64) {
+        const __m256i lo = TagsAvx2(data + q);
+        const __m256i hi = TagsAvx2(data + q + 32);
+        if (_mm256_testz_si256(_mm256_or_si256(lo, hi), _mm256_or_si256(lo, hi)))
+            continue;
+        uint64_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(lo)) |
+                        uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(hi))} << 32;
+        for (; mask != 0; mask &= mask - 1)
+            if (candidate(q + __builtin_ctzll(mask)))
+                return q + __builtin_ctzll(mask);
+    }
+    return -1;
+}
+
+bool HaveAvx2() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+#endif
+
 // FindTextForward for ENTRY from p (no limit) that also notes every TEXTURES tag it passes.
 bool FindEntryNotingTextures(const Workspace& ws, int32_t& p, TTexturesIndex& index) {
     index.valid = false;
@@ -89,36 +165,22 @@ bool FindEntryNotingTextures(const Workspace& ws, int32_t& p, TTexturesIndex& in
         return false;
     };
     int64_t q = p;
-#if defined(__SSE2__)
-    const __m128i e0 = _mm_set1_epi8('E'), e4 = _mm_set1_epi8('Y');
-    const __m128i t0 = _mm_set1_epi8('T'), t7 = _mm_set1_epi8('S');
-    for (; q + 16 <= end; q += 16) {
-        const auto* at = reinterpret_cast<const __m128i*>(data + q);
-        const __m128i a = _mm_loadu_si128(at);
-        const __m128i e = _mm_and_si128(
-            _mm_cmpeq_epi8(a, e0),
-            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + q + 4)), e4));
-        const __m128i t = _mm_and_si128(
-            _mm_cmpeq_epi8(a, t0),
-            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + q + 7)), t7));
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(e, t)));
-        while (mask != 0) {
-            const int64_t hit = q + __builtin_ctz(mask);
-            if (candidate(hit)) {
-                index = {true, p, static_cast<int32_t>(hit), std::move(index.hits)};
-                p = static_cast<int32_t>(hit);
-                return true;
-            }
-            mask &= mask - 1;
-        }
-    }
+    int64_t hit = -1;
+#if defined(GILDWERK_AVX2_SCAN)
+    if (HaveAvx2())
+        hit = ScanTagsAvx2(data, q, end, candidate);
 #endif
-    for (; q < end; ++q)
-        if (candidate(q)) {
-            index = {true, p, static_cast<int32_t>(q), std::move(index.hits)};
-            p = static_cast<int32_t>(q);
-            return true;
-        }
+#if defined(__SSE2__)
+    if (hit < 0)
+        hit = ScanTagsSse2(data, q, end, candidate);
+#endif
+    if (hit < 0)
+        hit = ScanTagsScalar(data, q, end, candidate);
+    if (hit >= 0) {
+        index = {true, p, static_cast<int32_t>(hit), std::move(index.hits)};
+        p = static_cast<int32_t>(hit);
+        return true;
+    }
     index = {true, p, static_cast<int32_t>(end), std::move(index.hits)};
     int32_t rest = static_cast<int32_t>(end);
     if (!FindTextForward(ws, ws.activeImage, -1, kEntry, rest))
@@ -249,7 +311,9 @@ void BuildItemTable(Workspace& ws) {
     int32_t lastScanPos = pos;
     int n = 0;
     for (;;) {
-        if (!FindTextForward(ws, ws.activeImage, -1, "ENTRY", pos))
+        // The count's last search found no ENTRY tag starting at or behind noEntryFrom.
+        const int64_t limit = noEntryFrom < ws.loadedSize ? noEntryFrom : -1;
+        if (pos >= noEntryFrom || !FindTextForward(ws, ws.activeImage, limit, "ENTRY", pos))
             break;
         ws.itemList.push_back(NewItemRecord());
         TItemRecord& item = *ws.itemList.back();

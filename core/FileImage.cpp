@@ -1,5 +1,7 @@
 #include "core/FileImage.h"
 
+#include "core/FileSnapshot.h"
+
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -16,7 +18,9 @@ constexpr size_t kMapFrom = size_t{4} << 20;
 }  // namespace
 
 void TImageRelease::operator()(uint8_t* p) const noexcept {
-    if (mapped > 0)
+    if (fileSlot >= 0)
+        UnmapFileSnapshot(p, mapped, fileSlot);
+    else if (mapped > 0)
         ::munmap(p, mapped);
     else
         delete[] p;
@@ -71,6 +75,21 @@ uint8_t* TFileImage::PrepareLoad(size_t fileSize) {
         length_ = needed;
     }
     return data_.get();
+}
+
+bool TFileImage::MapFile(int fd, size_t fileSize) {
+    const size_t needed = fileSize + 1;
+    // A small file is read at once; an image longer than the file keeps the bytes behind it,
+    // so the file is read into it.
+    if (fileSize < kMapFrom || needed < length_)
+        return false;
+    const TFileSnapshot snapshot = MapFileSnapshot(fd, fileSize, needed);
+    if (!snapshot.data)
+        return false;
+    data_ = Buffer(snapshot.data, TImageRelease{snapshot.length, snapshot.slot});
+    length_ = needed;
+    capacity_ = snapshot.length;
+    return true;
 }
 
 }  // namespace gw

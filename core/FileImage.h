@@ -9,6 +9,7 @@ namespace gw {
 // Frees an image buffer: unmapped when it was mapped, else delete[].
 struct TImageRelease {
     size_t mapped = 0;  // 0: allocated with new[]
+    int fileSlot = -1;  // 0 or more: a file snapshot
     void operator()(uint8_t* p) const noexcept;
 };
 
@@ -40,10 +41,14 @@ class TFileImage {
     // to at least fileSize + 1 bytes, bytes beyond the file keep their values (or are zero
     // when new). Returns where the file's bytes go.
     uint8_t* PrepareLoad(size_t fileSize);
+    // PrepareLoad and reading the file open as fd in one, without copying: a large file is
+    // mapped as a private snapshot (see FileSnapshot.h). False when that is not possible or
+    // would lose bytes behind the file; the caller then reads the file.
+    bool MapFile(int fd, size_t fileSize);
 
   private:
-    // Large buffers are mapped in huge pages: the first touch of fresh memory, not reading
-    // the file, decides how long a load takes, and huge pages cut the faults by 512.
+    // Large buffers are mapped in huge pages: the first touch of fresh memory decides how long
+    // filling them takes, and huge pages cut the faults by 512.
     using Buffer = std::unique_ptr<uint8_t[], TImageRelease>;
     static Buffer Allocate(size_t n);
 

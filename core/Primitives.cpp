@@ -86,8 +86,10 @@ bool LoadFileImage(Workspace& ws, const std::filesystem::path& fileName) {
     const auto size = static_cast<size_t>(st.st_size);
 
     TFileImage& img = ws.images[ws.activeImage == 0 ? kContainerImage : kSideImage];
-    uint8_t* dst = img.PrepareLoad(size);
-    size_t done = 0;
+    // A mapped file needs no fresh memory, whose first touch, not reading the file, would
+    // decide how long the load takes.
+    uint8_t* dst = img.MapFile(fd, size) ? nullptr : img.PrepareLoad(size);
+    size_t done = dst ? 0 : size;
     while (done < size) {
         const ssize_t r = ::read(fd, dst + done, size - done);
         if (r < 0) {

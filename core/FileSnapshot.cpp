@@ -1,0 +1,178 @@
+#include "core/FileSnapshot.h"
+
+#if defined(__linux__)
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#endif
+
+namespace gw {
+
+#if defined(__linux__)
+
+namespace {
+
+// One mapped file. The lease's descriptor is set last and taken first: the lease-break handler
+// acts only on a slot whose descriptor it can take.
+struct TSlot {
+    std::atomic<int> fd{-1};
+    uint8_t* base = nullptr;
+    size_t fileSpan = 0;  // the page-rounded part that maps the file
+    bool used = false;    // touched by the owning thread only, with the signal blocked
+};
+
+constexpr int kSlots = 8;
+TSlot slots[kSlots];
+int leaseSignal = 0;
+
+// Puts a copy of the file's bytes in place of the file's pages and lets the writer go on.
+// Runs in the signal handler: system calls and memcpy only.
+void Detach(TSlot& s) {
+    const int fd = s.fd.exchange(-1);
+    if (fd < 0)
+        return;
+    void* copy =
+        ::mmap(nullptr, s.fileSpan, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (copy != MAP_FAILED) {
+        std::memcpy(copy, s.base, s.fileSpan);
+        // Moves the copy over the mapping in one step: a reader sees the old bytes throughout.
+        if (::mremap(copy, s.fileSpan, s.fileSpan, MREMAP_MAYMOVE | MREMAP_FIXED, s.base) ==
+            MAP_FAILED)
+            ::munmap(copy, s.fileSpan);
+    }
+    // Without memory for the copy the writer is let go all the same: holding it off would
+    // only delay the change by the system's lease-break time.
+    ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    ::close(fd);
+}
+
+void OnLeaseBreak(int, siginfo_t* info, void*) {
+    const int savedErrno = errno;
+    for (TSlot& s : slots)
+        if (s.fd.load() == info->si_fd)
+            Detach(s);
+    errno = savedErrno;
+}
+
+bool InstallHandler() {
+    static const bool installed = [] {
+        leaseSignal = SIGRTMIN + 4;
+        struct sigaction sa {};
+        sa.sa_sigaction = OnLeaseBreak;
+        sa.sa_flags = SA_SIGINFO | SA_RESTART;
+        sigemptyset(&sa.sa_mask);
+        return leaseSignal <= SIGRTMAX && ::sigaction(leaseSignal, &sa, nullptr) == 0;
+    }();
+    return installed;
+}
+
+// Keeps the lease-break handler off this thread while the slots change.
+class TSignalBlock {
+  public:
+    TSignalBlock() {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, leaseSignal);
+        ::pthread_sigmask(SIG_BLOCK, &set, &old_);
+    }
+    ~TSignalBlock() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+    TSignalBlock(const TSignalBlock&) = delete;
+    TSignalBlock& operator=(const TSignalBlock&) = delete;
+
+  private:
+    sigset_t old_;
+};
+
+size_t PageRound(size_t n) {
+    const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    return (n + page - 1) / page * page;
+}
+
+}  // namespace
+
+TFileSnapshot MapFileSnapshot(int fd, size_t fileSize, size_t minLength) {
+    if (fileSize == 0 || !InstallHandler())
+        return {};
+    TSignalBlock block;
+    int slot = 0;
+    while (slot < kSlots && slots[slot].used)
+        ++slot;
+    if (slot == kSlots)
+        return {};
+    // The lease belongs to a descriptor of our own, which lives as long as the mapping. The
+    // break signal goes to this thread.
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0)
+        return {};
+    const f_owner_ex owner{F_OWNER_TID, static_cast<pid_t>(::syscall(SYS_gettid))};
+    struct stat st {};
+    if (::fcntl(own, F_SETSIG, leaseSignal) != 0 || ::fcntl(own, F_SETOWN_EX, &owner) != 0 ||
+        ::fcntl(own, F_SETLEASE, F_RDLCK) != 0) {
+        ::close(own);
+        return {};
+    }
+    // Under the lease the file cannot change any more.
+    auto giveUp = [&] {
+        ::fcntl(own, F_SETLEASE, F_UNLCK);
+        ::close(own);
+        return TFileSnapshot{};
+    };
+    if (::fstat(own, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<uint64_t>(st.st_size) != fileSize)
+        return giveUp();
+    const size_t fileSpan = PageRound(fileSize);
+    const size_t length = std::max(fileSpan, PageRound(minLength));
+    // Zero bytes behind the file come from an anonymous reservation the file is mapped over.
+    void* base =
+        ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED)
+        return giveUp();
+    if (::mmap(base, fileSpan, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED, own, 0) ==
+        MAP_FAILED) {
+        ::munmap(base, length);
+        return giveUp();
+    }
+    TSlot& s = slots[slot];
+    s.base = static_cast<uint8_t*>(base);
+    s.fileSpan = fileSpan;
+    s.used = true;
+    s.fd.store(own);
+    return {static_cast<uint8_t*>(base), length, slot};
+}
+
+void UnmapFileSnapshot(uint8_t* data, size_t length, int slot) noexcept {
+    {
+        TSignalBlock block;
+        TSlot& s = slots[slot];
+        const int fd = s.fd.exchange(-1);
+        if (fd >= 0) {
+            ::fcntl(fd, F_SETLEASE, F_UNLCK);
+            ::close(fd);
+        }
+        s.base = nullptr;
+        s.fileSpan = 0;
+        s.used = false;
+    }
+    ::munmap(data, length);
+}
+
+#else
+
+TFileSnapshot MapFileSnapshot(int, size_t, size_t) {
+    return {};
+}
+
+void UnmapFileSnapshot(uint8_t*, size_t, int) noexcept {}
+
+#endif
+
+}  // namespace gw
