@@ -13,7 +13,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <atomic>
+#include <cstring>
 #include <functional>
+#include <thread>
 
 #include "app/EffectsPage.h"
 #include "app/GridView.h"
@@ -271,6 +274,33 @@ TEST(OpenGui, ClicksOnTheWindowsWaitUntilTheOpenEnds) {
     postClick(p.form.AnlagenGrid->viewport(), cell.center());
     QApplication::processEvents();
     EXPECT_EQ(gridUp.count(), 1);
+}
+
+// A large container is held as a snapshot of the file: another program rewriting the file while
+// the window waits for input neither waits for the window nor changes what the window shows.
+TEST(OpenGui, RewritingTheOpenContainerLeavesTheWindowsCopy) {
+    Program p;
+    ContainerBuilder big = Fixture();
+    big.minTailData = size_t{6} << 20;
+    const std::string bytes = big.Build();
+    const QString file = p.Write(bytes);
+    ASSERT_TRUE(p.form.OpenContainerFile(file));
+    p.form.show();
+
+    std::atomic<bool> written{false};
+    std::thread writer([&] {
+        test::WriteFile(p.data / "Anlagen.dat", "not a container any more");
+        written = true;
+    });
+    const bool inTime = QTest::qWaitFor([&] { return written.load(); }, 20000);
+    writer.join();
+    EXPECT_TRUE(inTime);
+    EXPECT_EQ(test::ReadFile(p.data / "Anlagen.dat"), "not a container any more");
+
+    const TFileImage& img = p.ws.containerImage();
+    ASSERT_GE(img.Length(), bytes.size());
+    EXPECT_EQ(std::memcmp(img.Data(), bytes.data(), bytes.size()), 0);
+    EXPECT_THAT(Program::Column(p.form.AnlagenGrid, 0), ElementsAre("10", "11", "12"));
 }
 
 }  // namespace
