@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Errors.h"
+#include "core/FileSnapshot.h"
 
 namespace gw {
 
@@ -54,6 +55,7 @@ bool RunAction(QWidget* parent, const std::function<void()>& action) {
     ActionScope scope;
     try {
         action();
+        CheckSnapshotsReadable();
         return true;
     } catch (const GildwerkError& e) {
         ShowMessageBox(parent, QString::fromUtf8(e.what()));

@@ -5,6 +5,7 @@
 
 #include "cli/Cli.h"
 #include "core/Errors.h"
+#include "core/FileSnapshot.h"
 #include "core/Startup.h"
 #include "core/Text.h"
 
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
             ctx.host.OpenDebugLog(ctx.debugLogPath);
         ctx.InitWorkspace();
         const int rc = ctx.action ? ctx.action() : 0;
+        gw::CheckSnapshotsReadable();
         ctx.host.CloseDebugLog();
         return rc;
     } catch (const gw::GildwerkError& e) {

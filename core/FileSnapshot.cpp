@@ -1,5 +1,7 @@
 #include "core/FileSnapshot.h"
 
+#include "core/Errors.h"
+
 #if defined(__linux__)
 #include <fcntl.h>
 #include <pthread.h>
@@ -25,14 +27,16 @@ namespace {
 // acts only on a slot whose descriptor it can take.
 struct TSlot {
     std::atomic<int> fd{-1};
-    uint8_t* base = nullptr;
-    size_t fileSpan = 0;  // the page-rounded part that maps the file
-    bool used = false;    // touched by the owning thread only, with the signal blocked
+    std::atomic<uint8_t*> base{nullptr};  // set after fileSpan, cleared before the unmapping
+    size_t fileSpan = 0;                  // the page-rounded part that maps the file
+    bool used = false;  // touched by the owning thread only, with the signal blocked
 };
 
 constexpr int kSlots = 8;
 TSlot slots[kSlots];
 int leaseSignal = 0;
+std::atomic<bool> readFailed{false};
+struct sigaction previousBusAction {};
 
 // Puts a copy of the file's bytes in place of the file's pages and lets the writer go on.
 // Runs in the signal handler: system calls and memcpy only.
@@ -40,12 +44,13 @@ void Detach(TSlot& s) {
     const int fd = s.fd.exchange(-1);
     if (fd < 0)
         return;
+    uint8_t* base = s.base.load();
     void* copy =
         ::mmap(nullptr, s.fileSpan, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (copy != MAP_FAILED) {
-        std::memcpy(copy, s.base, s.fileSpan);
+        std::memcpy(copy, base, s.fileSpan);
         // Moves the copy over the mapping in one step: a reader sees the old bytes throughout.
-        if (::mremap(copy, s.fileSpan, s.fileSpan, MREMAP_MAYMOVE | MREMAP_FIXED, s.base) ==
+        if (::mremap(copy, s.fileSpan, s.fileSpan, MREMAP_MAYMOVE | MREMAP_FIXED, base) ==
             MAP_FAILED)
             ::munmap(copy, s.fileSpan);
     }
@@ -63,6 +68,33 @@ void OnLeaseBreak(int, siginfo_t* info, void*) {
     errno = savedErrno;
 }
 
+// A page of a mapped file that cannot be read any more (its storage failed or was removed)
+// faults with SIGBUS. Such a page becomes zero bytes and the failure is reported at the end of
+// the action; any other SIGBUS goes to the handler that was there before.
+void OnBusError(int sig, siginfo_t* info, void* context) {
+    const auto addr = reinterpret_cast<uintptr_t>(info->si_addr);
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    for (TSlot& s : slots) {
+        const auto base = reinterpret_cast<uintptr_t>(s.base.load());
+        if (base == 0 || addr < base || addr - base >= s.fileSpan)
+            continue;
+        void* at = reinterpret_cast<void*>(addr & ~(page - 1));
+        if (::mmap(at, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
+                   0) != MAP_FAILED) {
+            readFailed = true;
+            return;  // the read is made again, now of zero bytes
+        }
+    }
+    if (previousBusAction.sa_flags & SA_SIGINFO) {
+        previousBusAction.sa_sigaction(sig, info, context);
+    } else if (previousBusAction.sa_handler != SIG_DFL && previousBusAction.sa_handler != SIG_IGN) {
+        previousBusAction.sa_handler(sig);
+    } else {
+        // The fault comes again on return, now with the default action.
+        ::signal(SIGBUS, SIG_DFL);
+    }
+}
+
 bool InstallHandler() {
     static const bool installed = [] {
         leaseSignal = SIGRTMIN + 4;
@@ -70,7 +102,13 @@ bool InstallHandler() {
         sa.sa_sigaction = OnLeaseBreak;
         sa.sa_flags = SA_SIGINFO | SA_RESTART;
         sigemptyset(&sa.sa_mask);
-        return leaseSignal <= SIGRTMAX && ::sigaction(leaseSignal, &sa, nullptr) == 0;
+        if (leaseSignal > SIGRTMAX || ::sigaction(leaseSignal, &sa, nullptr) != 0)
+            return false;
+        struct sigaction bus {};
+        bus.sa_sigaction = OnBusError;
+        bus.sa_flags = SA_SIGINFO;
+        sigemptyset(&bus.sa_mask);
+        return ::sigaction(SIGBUS, &bus, &previousBusAction) == 0;
     }();
     return installed;
 }
@@ -99,7 +137,9 @@ size_t PageRound(size_t n) {
 
 }  // namespace
 
-TFileSnapshot MapFileSnapshot(int fd, size_t fileSize, size_t minLength) {
+namespace {
+
+TFileSnapshot MapFile(int fd, size_t fileSize, size_t minLength, bool lease) {
     if (fileSize == 0 || !InstallHandler())
         return {};
     TSignalBlock block;
@@ -115,8 +155,9 @@ TFileSnapshot MapFileSnapshot(int fd, size_t fileSize, size_t minLength) {
         return {};
     const f_owner_ex owner{F_OWNER_TID, static_cast<pid_t>(::syscall(SYS_gettid))};
     struct stat st {};
-    if (::fcntl(own, F_SETSIG, leaseSignal) != 0 || ::fcntl(own, F_SETOWN_EX, &owner) != 0 ||
-        ::fcntl(own, F_SETLEASE, F_RDLCK) != 0) {
+    if (lease &&
+        (::fcntl(own, F_SETSIG, leaseSignal) != 0 || ::fcntl(own, F_SETOWN_EX, &owner) != 0 ||
+         ::fcntl(own, F_SETLEASE, F_RDLCK) != 0)) {
         ::close(own);
         return {};
     }
@@ -142,11 +183,28 @@ TFileSnapshot MapFileSnapshot(int fd, size_t fileSize, size_t minLength) {
         return giveUp();
     }
     TSlot& s = slots[slot];
-    s.base = static_cast<uint8_t*>(base);
     s.fileSpan = fileSpan;
+    s.base = static_cast<uint8_t*>(base);
     s.used = true;
     s.fd.store(own);
     return {static_cast<uint8_t*>(base), length, slot};
+}
+
+}  // namespace
+
+TFileSnapshot MapFileSnapshot(int fd, size_t fileSize, size_t minLength) {
+    return MapFile(fd, fileSize, minLength, true);
+}
+
+TFileSnapshot detail::MapFileUnleased(int fd, size_t fileSize, size_t minLength) {
+    return MapFile(fd, fileSize, minLength, false);
+}
+
+void CheckSnapshotsReadable() {
+    if (readFailed.exchange(false))
+        throw FileError(
+            "A loaded file could no longer be read from its storage (removed or failing); the "
+            "bytes that could not be read were taken as zero bytes. Open the file again.");
 }
 
 void UnmapFileSnapshot(uint8_t* data, size_t length, int slot) noexcept {
@@ -159,7 +217,6 @@ void UnmapFileSnapshot(uint8_t* data, size_t length, int slot) noexcept {
             ::close(fd);
         }
         s.base = nullptr;
-        s.fileSpan = 0;
         s.used = false;
     }
     ::munmap(data, length);
@@ -171,7 +228,13 @@ TFileSnapshot MapFileSnapshot(int, size_t, size_t) {
     return {};
 }
 
+TFileSnapshot detail::MapFileUnleased(int, size_t, size_t) {
+    return {};
+}
+
 void UnmapFileSnapshot(uint8_t*, size_t, int) noexcept {}
+
+void CheckSnapshotsReadable() {}
 
 #endif
 

@@ -22,4 +22,14 @@ struct TFileSnapshot {
 TFileSnapshot MapFileSnapshot(int fd, size_t fileSize, size_t minLength);
 void UnmapFileSnapshot(uint8_t* data, size_t length, int slot) noexcept;
 
+// A page of a snapshot whose storage failed or went away reads as zero bytes instead of ending
+// the program. Throws a FileError once after that has happened: the action boundaries call it.
+void CheckSnapshotsReadable();
+
+namespace detail {
+// MapFileSnapshot without the lease: a file changed under it shows, or fails to read.
+// For tests of the failure above.
+TFileSnapshot MapFileUnleased(int fd, size_t fileSize, size_t minLength);
+}  // namespace detail
+
 }  // namespace gw

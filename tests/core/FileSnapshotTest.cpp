@@ -1,15 +1,19 @@
 // A large file is loaded by mapping it; the image must still behave as a copy taken at the load.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 
+#include "core/Errors.h"
+#include "core/FileSnapshot.h"
 #include "core/Primitives.h"
 #include "core/Workspace.h"
 #include "tests/support/TestSupport.h"
@@ -170,6 +174,42 @@ TEST(FileSnapshot, ShorterFileKeepsTheBytesBehindIt) {
         EXPECT_EQ(img.Length(), bigger.size() + 1);
     }
     EXPECT_EQ(OpenFileCount(), filesBefore);
+}
+
+// Pages whose storage fails under the mapping (here: the file cut short, which the lease would
+// otherwise prevent) read as zero bytes, and the next check reports it once.
+TEST(FileSnapshot, UnreadablePagesReadAsZeroAndAreReported) {
+    test::TempDir dir;
+    const auto path = dir / "Anlagen.dat";
+    const std::string original = Pattern(5 * kMiB, 'g');
+    test::WriteFile(path, original);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const TFileSnapshot snap = detail::MapFileUnleased(fd, original.size(), original.size() + 1);
+    ::close(fd);
+    ASSERT_NE(snap.data, nullptr);
+    EXPECT_EQ(snap.data[4 * kMiB], static_cast<uint8_t>(original[4 * kMiB]));
+    EXPECT_NO_THROW(CheckSnapshotsReadable());
+
+    ASSERT_EQ(::truncate(path.c_str(), 8192), 0);
+    EXPECT_EQ(snap.data[100], static_cast<uint8_t>(original[100]));
+    EXPECT_EQ(snap.data[4 * kMiB], 0);
+    EXPECT_EQ(snap.data[original.size() - 1], 0);
+    EXPECT_THROW(CheckSnapshotsReadable(), FileError);
+    EXPECT_NO_THROW(CheckSnapshotsReadable());
+    UnmapFileSnapshot(snap.data, snap.length, snap.slot);
+
+    // A fault in any other mapping still ends the program, as without the handler.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            const int other = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            auto* p = static_cast<volatile uint8_t*>(
+                ::mmap(nullptr, 4 * kMiB, PROT_READ, MAP_PRIVATE, other, 0));
+            if (p != MAP_FAILED)
+                std::printf("%d", p[3 * kMiB]);
+        },
+        "");
 }
 
 }  // namespace
