@@ -135,10 +135,6 @@ size_t PageRound(size_t n) {
     return (n + page - 1) / page * page;
 }
 
-}  // namespace
-
-namespace {
-
 TFileSnapshot MapFile(int fd, size_t fileSize, size_t minLength, bool lease) {
     if (fileSize == 0 || !InstallHandler())
         return {};
@@ -161,7 +157,7 @@ TFileSnapshot MapFile(int fd, size_t fileSize, size_t minLength, bool lease) {
         ::close(own);
         return {};
     }
-    // Under the lease the file cannot change any more.
+    // Under the lease the file cannot change any more: its size now is the size it keeps.
     auto giveUp = [&] {
         ::fcntl(own, F_SETLEASE, F_UNLCK);
         ::close(own);
