@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 
-#include "app/ActionBoundary.h"
-#include "app/Controls.h"
-#include "hexview/HexDisplayForm.h"
+#include "hexview/ui/HexDisplayForm.h"
+#include "ui/ActionBoundary.h"
+#include "ui/Controls.h"
 
 namespace gw {
 

@@ -8,7 +8,7 @@
 #include <array>
 
 #include "core/Host.h"
-#include "hexview/HexDisplayForm.h"
+#include "hexview/ui/HexDisplayForm.h"
 
 namespace gw {
 

@@ -23,22 +23,23 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "app/ActionBoundary.h"
-#include "app/CreatePage.h"
-#include "app/EffectsPage.h"
-#include "app/GridView.h"
 #include "app/GuiHost.h"
-#include "app/MergePage.h"
-#include "app/ShadowPage.h"
-#include "app/ViewPage.h"
-#include "bgruppen/BGruppenPage.h"
-#include "bgruppen/InputForm.h"
+#include "bgruppen/ui/BGruppenPage.h"
+#include "bgruppen/ui/InputForm.h"
 #include "core/Container.h"
 #include "core/Primitives.h"
 #include "core/Settings.h"
 #include "core/Text.h"
-#include "core/Workspace.h"
-#include "graphics/PalettePage.h"
+#include "graphics/ui/PalettePage.h"
+#include "itemview/ui/EffectsPage.h"
+#include "itemview/ui/MergePage.h"
+#include "itemview/ui/ShadowPage.h"
+#include "itemview/ui/ViewPage.h"
+#include "session/OpenContainer.h"
+#include "session/Workspace.h"
+#include "session/ui/CreatePage.h"
+#include "ui/ActionBoundary.h"
+#include "ui/GridView.h"
 
 namespace gw {
 
@@ -238,7 +239,7 @@ TForm1::TForm1(Workspace& workspace, GuiHost& guiHost, std::string programDir, Q
     PfadPanel->SetAlignment(Qt::AlignLeft);
     PfadPanel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
-    AnlagenGridModel = new TStringGridModel(ws.AnlagenGrid, this);
+    AnlagenGridModel = new TStringGridModel(ws.container.AnlagenGrid, this);
     AnlagenGrid = new TGridView("AnlagenGrid", AnlagenGridModel);
     AnlagenGrid->SetColumnWidths({60, 50, 50, 170, 220, 60, 60, 60});
     SetTag(AnlagenGrid, 0);
@@ -246,13 +247,20 @@ TForm1::TForm1(Workspace& workspace, GuiHost& guiHost, std::string programDir, Q
     PageControl1 = new QTabWidget;
     PageControl1->setObjectName("PageControl1");
     PageControl1->setUsesScrollButtons(true);
-    PaletteSheet = new PalettePage(*this);
-    ViewSheet = new ViewPage(*this);
-    TabSheet13 = new MergePage(*this);
-    EffectsSheet = new EffectsPage(*this);
-    ShadowSheet = new ShadowPage(*this);
-    CreateSheet = new CreatePage(*this);
-    BGruppenSheet = new BGruppenPage(*this);
+    PaletteSheet = new PalettePage(ws);
+    ViewSheet = new ViewPage(ws);
+    TabSheet13 = new MergePage(ws);
+    EffectsSheet = new EffectsPage(ws);
+    ShadowSheet = new ShadowPage(ws);
+    CreateSheet = new CreatePage(ws);
+    BGruppenSheet = new BGruppenPage(ws);
+    BGruppenSheet->SetOpenDialog(OpenDialog1);
+    connect(ViewSheet, &ViewPage::ColourTableChanged, PaletteSheet,
+            &PalettePage::UpdatePalettePage);
+    connect(CreateSheet, &CreatePage::ColourTableChanged, PaletteSheet,
+            &PalettePage::UpdatePalettePage);
+    connect(ViewSheet, &ViewPage::ShowRequested, PageControl1,
+            [this] { PageControl1->setCurrentWidget(ViewSheet); });
     for (QWidget* page :
          std::initializer_list<QWidget*>{PaletteSheet, ViewSheet, TabSheet13, EffectsSheet,
                                          ShadowSheet, CreateSheet, BGruppenSheet})
@@ -300,6 +308,11 @@ TForm1::TForm1(Workspace& workspace, GuiHost& guiHost, std::string programDir, Q
 
 TForm1::~TForm1() = default;
 
+void TForm1::SetInputForm(TInputForm* form) {
+    inputForm_ = form;
+    BGruppenSheet->SetInputForm(form);
+}
+
 void TForm1::Terminate(int exitCode) {
     terminated_ = true;
     exitCode_ = exitCode;
@@ -319,9 +332,9 @@ void TForm1::FormCreate() {
     RunAction(this, [&] {
         std::error_code ec;
         if (!std::filesystem::exists(PathFromUtf8(programDir_ + kSettingsFileName), ec))
-            WriteSettings(ws, false);
+            WriteSettings(ws.settings, false);
     });
-    ReadSettings(ws);
+    ReadSettings(ws.settings);
     const bool ok = RunAction(this, [&] {
         ViewSheet->FillTypeLists(ws.texts);
         ShowPaths();
@@ -335,9 +348,9 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::ShowPaths() {
-    PfadPanel->SetCaption(ws.paths.anlagen);
+    PfadPanel->SetCaption(ws.settings.paths.anlagen);
     PfadPanel->setToolTip(PfadPanel->Caption());
-    CreateSheet->ShowPaths(ws.paths);
+    CreateSheet->ShowPaths(ws.settings.paths);
 }
 
 void TForm1::RefreshGrids() {
@@ -396,8 +409,8 @@ bool TForm1::OpenContainerFile(const QString& fileName) {
             if (std::uncaught_exceptions() > exceptions) {
                 // The open ended at bad data: the rows built so far stay, and the user works
                 // on with them instead of being locked out until another open succeeds.
-                f.ws.containerBusy = false;
-                f.ws.currentItem = nullptr;
+                f.ws.container.containerBusy = false;
+                f.ws.container.currentItem = nullptr;
             } else if (f.MainProgressBar->maximum() > 0) {
                 // The scan steps once per item; a finished open shows a full bar.
                 f.MainProgressBar->setValue(f.MainProgressBar->maximum());
@@ -432,13 +445,13 @@ void TForm1::SetCaptions() {
     CreateSheet->AutoCheck->setToolTip(ToQ(t.Main(199)));
     CreateSheet->DissectButton->setToolTip(ToQ(t.Main(213)));
 
-    SetTitleRow(ws.ColourGrid, t, 6, 41);
-    SetTitleRow(ws.AnlagenGrid, t, 9, 51);
-    SetTitleRow(ws.EffectsGrid, t, 4, 335);
-    SetTitleRow(ws.ShadowsGrid, t, 4, 335);
-    ws.AnlagenGrid.tag = 0;
-    ws.ShadowsGrid.tag = 3;
-    ws.EffectsGrid.tag = 6;
+    SetTitleRow(ws.graphics.ColourGrid, t, 6, 41);
+    SetTitleRow(ws.container.AnlagenGrid, t, 9, 51);
+    SetTitleRow(ws.graphics.EffectsGrid, t, 4, 335);
+    SetTitleRow(ws.graphics.ShadowsGrid, t, 4, 335);
+    ws.container.AnlagenGrid.tag = 0;
+    ws.graphics.ShadowsGrid.tag = 3;
+    ws.graphics.EffectsGrid.tag = 6;
     RefreshGrids();
 }
 
@@ -490,10 +503,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::FormClose() {
     TTextLists& t = ws.texts;
-    for (TextList* list : {&t.MainStrings, &ws.BshList, &t.ForschTypeList, &t.IdentifierList,
-                           &t.InframinList, &t.ProdTypeList, &t.WareList})
+    for (TextList* list : {&t.MainStrings, &ws.graphics.BshList, &t.ForschTypeList,
+                           &t.IdentifierList, &t.InframinList, &t.ProdTypeList, &t.WareList})
         TextList().swap(*list);
-    FreeItemRecords(ws);
+    FreeItemRecords(ws.container);
+    ws.graphics.EffectList.clear();
 }
 
 }  // namespace gw

@@ -12,10 +12,11 @@
 #include <QPointer>
 #include <string>
 
-#include "app/Controls.h"
-#include "bgruppen/InputForm.h"
-#include "core/Startup.h"
-#include "hexview/HexDisplayForm.h"
+#include "bgruppen/ui/InputForm.h"
+#include "hexview/ui/HexDisplayForm.h"
+#include "session/OpenContainer.h"
+#include "session/Startup.h"
+#include "ui/Controls.h"
 
 class QFileDialog;
 class QProgressBar;
@@ -54,10 +55,10 @@ class TForm1 : public QMainWindow {
     // The windows created after this one.
     void SetHexForm(TForm2* form) { hexForm_ = form; }
     TForm2* HexForm() const { return hexForm_; }
-    void SetInputForm(TInputForm* form) { inputForm_ = form; }
+    void SetInputForm(TInputForm* form);
     TInputForm* InputForm() const { return inputForm_; }
 
-    // The path panels show ws.paths; call after a path changed.
+    // The path panels show ws.settings.paths; call after a path changed.
     void ShowPaths();
     // Takes over what the core wrote into the four grids.
     void RefreshGrids();
@@ -83,7 +84,7 @@ class TForm1 : public QMainWindow {
     QPushButton* OpenButton;
     QFileDialog* OpenDialog1;
     TPanel* PfadPanel;
-    TStringGridModel* AnlagenGridModel;  // over ws.AnlagenGrid
+    TStringGridModel* AnlagenGridModel;  // over ws.container.AnlagenGrid
     TGridView* AnlagenGrid;              // tag 0
     QSplitter* MainSplitter;             // item table above, pages below
     QTabWidget* PageControl1;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/MainForm.h"
-#include "bgruppen/InputForm.h"
-#include "hexview/HexDisplayForm.h"
+#include "bgruppen/ui/InputForm.h"
+#include "hexview/ui/HexDisplayForm.h"
 
 namespace gw {
 

@@ -4,8 +4,8 @@
 
 #include "app/GuiHost.h"
 #include "app/Windows.h"
-#include "core/Startup.h"
-#include "core/Workspace.h"
+#include "session/Startup.h"
+#include "session/Workspace.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -3,10 +3,11 @@
 
 #include <vector>
 
-#include "core/Workspace.h"
 #include "graphics/BlockDecode.h"
 #include "graphics/BlockRender.h"
 #include "graphics/ColourTables.h"
+#include "session/OpenContainer.h"
+#include "session/Workspace.h"
 #include "tests/support/BlockEncoder.h"
 #include "tests/support/ContainerBuilder.h"
 #include "tests/support/TestSupport.h"
@@ -34,7 +35,7 @@ struct DecodeData {
         containerBytes = static_cast<int64_t>(bytes.size());
         if (!test::OpenContainerBytes(ws, dir / "Anlagen.dat", bytes))
             throw std::runtime_error("benchmark container did not open");
-        for (const auto& item : ws.itemList)
+        for (const auto& item : ws.container.itemList)
             for (const auto& group : item->groups)
                 for (size_t i = 0; i < group.zoom[0].blocks.size(); ++i) {
                     const auto& b = group.zoom[0].blocks[i];
@@ -42,7 +43,7 @@ struct DecodeData {
                     blocks.push_back({&group, static_cast<int>(i), px});
                     pixels += px;
                 }
-        SelectColourTable(ws, 1, false);
+        SelectColourTable(ws.ForGraphics(), 1, false);
     }
 };
 
@@ -56,7 +57,7 @@ void BM_DecodeBlocks(benchmark::State& state) {
     DecodeData& d = Data();
     for (auto _ : state) {
         for (const BlockRef& b : d.blocks) {
-            const TBlockPixels* px = DecodeBlock(d.ws, *b.group, b.index, 0, 255, 0);
+            const TBlockPixels* px = DecodeBlock(d.ws.ForGraphics(), *b.group, b.index, 0, 255, 0);
             benchmark::DoNotOptimize(px);
         }
     }
@@ -74,10 +75,10 @@ BENCHMARK(BM_DecodeBlocks)->Unit(benchmark::kMillisecond);
 void BM_DecodeAndColourBlocks(benchmark::State& state) {
     DecodeData& d = Data();
     TRgbaImage image;
-    const auto& colours = CurrentColourTable(d.ws)->colours;
+    const auto& colours = CurrentColourTable(d.ws.graphics)->colours;
     for (auto _ : state) {
         for (const BlockRef& b : d.blocks) {
-            const TBlockPixels* px = DecodeBlock(d.ws, *b.group, b.index, 0, 255, 0);
+            const TBlockPixels* px = DecodeBlock(d.ws.ForGraphics(), *b.group, b.index, 0, 255, 0);
             BlockImageInto(image, *px, colours, false);
             benchmark::DoNotOptimize(image.pixels.data());
         }

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/Workspace.h"
 #include "graphics/BlockRender.h"
 #include "graphics/PngWriter.h"
+#include "session/OpenContainer.h"
+#include "session/Workspace.h"
 #include "tests/graphics/PngReadBack.h"
 #include "tests/support/BlockEncoder.h"
 #include "tests/support/ContainerBuilder.h"
@@ -34,11 +35,11 @@ struct ExportData {
         test::InitTestWorkspace(ws);
         if (!test::OpenContainerBytes(ws, dir / "Anlagen.dat", test::SpriteContainer(120).Build()))
             throw std::runtime_error("benchmark container did not open");
-        ws.activeZoom = 0;
-        ws.paths.gelaende[0] = (dir / "export").string();
-        ws.paths.DeriveGraphicsPaths();
+        ws.graphics.activeZoom = 0;
+        ws.settings.paths.gelaende[0] = (dir / "export").string();
+        ws.settings.paths.DeriveGraphicsPaths();
         fs::create_directories(dir / "export");
-        ExportBitmaps(ws, true, true, true);
+        ExportBitmaps(ws.ForGraphics(), true, true, true);
         for (const auto& e : fs::recursive_directory_iterator(dir / "export")) {
             if (!e.is_regular_file())
                 continue;
@@ -107,11 +108,11 @@ void BM_ExportAll(benchmark::State& state) {
     ExportData& d = Data();
     for (auto _ : state) {
         FreshDirectory(state, d.dir / "export");
-        d.ws.render.filesWritten = 0;
-        d.ws.render.bytesWritten = 0;
-        ExportBitmaps(d.ws, true, true, true);
+        d.ws.graphics.render.filesWritten = 0;
+        d.ws.graphics.render.bytesWritten = 0;
+        ExportBitmaps(d.ws.ForGraphics(), true, true, true);
     }
-    SetCounters(state, d.ws.render.bytesWritten);
+    SetCounters(state, d.ws.graphics.render.bytesWritten);
 }
 BENCHMARK(BM_ExportAll)->ArgName("replace")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

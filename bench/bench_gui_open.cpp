@@ -14,7 +14,8 @@
 #include "app/Windows.h"
 #include "core/Container.h"
 #include "core/Text.h"
-#include "core/Workspace.h"
+#include "session/OpenContainer.h"
+#include "session/Workspace.h"
 #include "tests/support/ContainerBuilder.h"
 #include "tests/support/TestSupport.h"
 

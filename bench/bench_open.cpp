@@ -23,7 +23,8 @@
 #include <vector>
 
 #include "core/Container.h"
-#include "core/Workspace.h"
+#include "session/OpenContainer.h"
+#include "session/Workspace.h"
 #include "tests/support/ContainerBuilder.h"
 #include "tests/support/TestSupport.h"
 
@@ -97,7 +98,7 @@ size_t OpenRun(Workspace& ws, const std::filesystem::path& path) {
     options.writeSettings = false;
     if (!OpenContainer(ws, path, options))
         throw std::runtime_error("open failed");
-    return ws.itemList.size();
+    return ws.container.itemList.size();
 }
 
 void BM_Baseline(benchmark::State& state) {

@@ -1,8 +1,11 @@
 #include "bgruppen/BGruppenData.h"
 
+#include "bgruppen/BGruppenContext.h"
 #include "bgruppen/BGruppenOriginals.h"
+#include "bgruppen/BGruppenState.h"
 #include "core/Errors.h"
-#include "core/Workspace.h"
+#include "core/FileImage.h"
+#include "core/TextLists.h"
 
 namespace gw {
 
@@ -66,8 +69,8 @@ int32_t LookupName(TBGruppenNameTables& names, std::string_view name, int kind) 
     return last + 1;
 }
 
-int32_t LookupName(Workspace& ws, std::string_view name, int kind) {
-    return LookupName(ws.bgruppenNames, name, kind);
+int32_t LookupName(const TBGruppenContext& bg, std::string_view name, int kind) {
+    return LookupName(bg.bgruppen.names, name, kind);
 }
 
 const std::string* NameAt(const TBGruppenNameTables& names, int kind, int32_t index) {

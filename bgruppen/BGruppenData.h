@@ -8,7 +8,7 @@
 
 namespace gw {
 
-class Workspace;
+struct TBGruppenContext;
 
 inline constexpr int kErzSlots = 7;
 inline constexpr int kBaumaterialSlots = 5;
@@ -135,7 +135,7 @@ inline bool IsFreeNameSlot(std::string_view slot) {
 // The index of the first slot that is free (the name is stored there) or whose text holds the
 // name at its first or second character; last index + 1 when there is none.
 int32_t LookupName(TBGruppenNameTables& names, std::string_view name, int kind);
-int32_t LookupName(Workspace& ws, std::string_view name, int kind);
+int32_t LookupName(const TBGruppenContext& bg, std::string_view name, int kind);
 
 // The name at index in the table of a kind, or nullptr when the index lies outside it.
 const std::string* NameAt(const TBGruppenNameTables& names, int kind, int32_t index);

@@ -3,11 +3,14 @@
 #include <optional>
 #include <utility>
 
+#include "bgruppen/BGruppenContext.h"
 #include "bgruppen/BGruppenNumbers.h"
 #include "bgruppen/BGruppenOriginals.h"
+#include "bgruppen/BGruppenState.h"
 #include "core/Errors.h"
+#include "core/FileImage.h"
 #include "core/Text.h"
-#include "core/Workspace.h"
+#include "core/TextLists.h"
 
 namespace gw {
 
@@ -336,12 +339,12 @@ TBGruppenGrids::TBGruppenGrids() {
     }
 }
 
-void FillBGruppenGrids(Workspace& ws, int mode) {
-    ws.originalsMode = mode;
-    const TBGruppenData& d = mode == 1 ? BGruppenOriginals() : ws.bgruppenData;
+void FillBGruppenGrids(const TBGruppenContext& bg, int mode) {
+    bg.bgruppen.originalsMode = mode;
+    const TBGruppenData& d = mode == 1 ? BGruppenOriginals() : bg.bgruppen.data;
     const TBGruppenData& o = BGruppenOriginals();
-    const TBGruppenNameTables& names = ws.bgruppenNames;
-    TBGruppenGrids& grids = ws.bgruppenGrids;
+    const TBGruppenNameTables& names = bg.bgruppen.names;
+    TBGruppenGrids& grids = bg.bgruppen.grids;
 
     // A negative price empties a row of the price grids; a price shows the row's fixed texts
     // again, which an earlier file without that entry may have emptied.
@@ -355,7 +358,7 @@ void FillBGruppenGrids(Workspace& ws, int mode) {
         }
         erz.Cell(2, row) = Text(price);
         if (slot == kErzSlots - 1) {
-            erz.Cell(0, row) = erz.Cell(1, row) = ConvertToUtf8(ws.bgruppenData.ErzExtraName);
+            erz.Cell(0, row) = erz.Cell(1, row) = ConvertToUtf8(bg.bgruppen.data.ErzExtraName);
         } else {
             RestoreFixedPrice(erz, row, ErzNames[static_cast<size_t>(slot)],
                               o.ErzPreis[static_cast<size_t>(slot)]);
@@ -371,7 +374,7 @@ void FillBGruppenGrids(Workspace& ws, int mode) {
         }
         bau.Cell(2, row) = Text(price);
         if (slot == kBaumaterialSlots - 1) {
-            bau.Cell(0, row) = ConvertToUtf8(ws.bgruppenData.BaumaterialExtraName);
+            bau.Cell(0, row) = ConvertToUtf8(bg.bgruppen.data.BaumaterialExtraName);
             bau.Cell(1, row).clear();
         } else {
             RestoreFixedPrice(bau, row, BaumaterialNames[static_cast<size_t>(slot)],
@@ -448,15 +451,15 @@ void FillBGruppenGrids(Workspace& ws, int mode) {
     }
 }
 
-void ShowGridHelp(Workspace& ws, int tag) {
-    const TextList& lines = ws.texts.GridStrings;
+void ShowGridHelp(const TBGruppenContext& bg, int tag) {
+    const TextList& lines = bg.texts.GridStrings;
     const std::string header = "[AnlagenGrid" + std::to_string(tag) + "]";
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].find(header) == std::string::npos)
             continue;
-        ws.BGruppenMemo.clear();
+        bg.bgruppen.BGruppenMemo.clear();
         for (size_t k = i + 1; k < lines.size() && lines[k].find('[') == std::string::npos; ++k)
-            ws.BGruppenMemo.push_back(lines[k]);
+            bg.bgruppen.BGruppenMemo.push_back(lines[k]);
         return;
     }
 }
@@ -466,9 +469,9 @@ bool ValidateIntText(int64_t minimum, int64_t maximum, std::string_view text) {
     return value && *value >= minimum && *value <= maximum;
 }
 
-std::vector<std::string> InputListItems(const Workspace& ws, int kind) {
+std::vector<std::string> InputListItems(const TBGruppenContext& bg, int kind) {
     std::vector<std::string> items;
-    const TBGruppenNameTables& names = ws.bgruppenNames;
+    const TBGruppenNameTables& names = bg.bgruppen.names;
     auto addTable = [&](int table) {
         for (int i = 0; i <= LastNameIndex(table); ++i) {
             const std::string* name = NameAt(names, table, i);
@@ -487,7 +490,7 @@ std::vector<std::string> InputListItems(const Workspace& ws, int kind) {
             items.assign(PriorityNames.begin(), PriorityNames.end());
             break;
         case 4:
-            items.push_back(ws.texts.Main(432));
+            items.push_back(bg.texts.Main(432));
             addTable(kInfrastrukturKind);
             break;
         default:
@@ -499,15 +502,15 @@ std::vector<std::string> InputListItems(const Workspace& ws, int kind) {
 namespace {
 
 // A list choice that names an item of the list, else nothing (OK without a selection).
-std::optional<int32_t> Chosen(const Workspace& ws, int kind, int selected) {
-    const auto items = InputListItems(ws, kind);
+std::optional<int32_t> Chosen(const TBGruppenContext& bg, int kind, int selected) {
+    const auto items = InputListItems(bg, kind);
     if (selected < 0 || selected >= static_cast<int>(items.size()))
         return std::nullopt;
     return selected;
 }
 
-TGridEdit Help(Workspace& ws, int helpTag) {
-    ShowGridHelp(ws, helpTag);
+TGridEdit Help(const TBGruppenContext& bg, int helpTag) {
+    ShowGridHelp(bg, helpTag);
     return {};
 }
 
@@ -532,29 +535,29 @@ TGridEdit List(int tag, int col, int row, int kind, int32_t index) {
     return e;
 }
 
-TGridEdit ClickDivGrid(Workspace& ws, TStringGrid& grid, int tag, int col, int row) {
+TGridEdit ClickDivGrid(const TBGruppenContext& bg, TStringGrid& grid, int tag, int col, int row) {
     // Row 0 holds the captions and addresses no slot: it explains the grid like columns 0-1.
     if (col <= 1 || row == 0)
-        return Help(ws, tag);
+        return Help(bg, tag);
     if (tag != kWissenGridTag)
         return Plain(tag, col, row, grid.Cell(col, row));
     TGridEdit e = Plain(tag, col, row, grid.Cell(3, row));
     e.setup = TInputSetup::ValueAndList;
     e.listKind = kStufenKind;
-    const int32_t k = LookupName(ws, grid.Cell(2, row), kStufenKind);
+    const int32_t k = LookupName(bg, grid.Cell(2, row), kStufenKind);
     e.itemIndex = k <= LastNameIndex(kStufenKind) ? k : -1;
     return e;
 }
 
-TGridEdit ClickGroupGrid(Workspace& ws, TStringGrid& grid, GroupGrid gg, int tag, int col,
-                         int row) {
-    TBGruppeEntry& grp = ws.bgruppenData.Gruppen[static_cast<size_t>(gg.group)];
+TGridEdit ClickGroupGrid(const TBGruppenContext& bg, TStringGrid& grid, GroupGrid gg, int tag,
+                         int col, int row) {
+    TBGruppeEntry& grp = bg.bgruppen.data.Gruppen[static_cast<size_t>(gg.group)];
     switch (gg.kind) {
         case 1:
         case 2: {
             const NeedColumns c = NeedCols(gg.group, CurrentNeedColumn(gg.group));
             if (col < c.ware || row == 0)
-                return Help(ws, gg.kind);
+                return Help(bg, gg.kind);
             auto& needs = gg.kind == 1 ? grp.GoodsNeeds : grp.InfraNeeds;
             TNeedEntry& need = needs[static_cast<size_t>(row - 1)];
             const int nameKind = gg.kind == 1 ? kBedarfsgutKind : kInfrastrukturKind;
@@ -578,7 +581,7 @@ TGridEdit ClickGroupGrid(Workspace& ws, TStringGrid& grid, GroupGrid gg, int tag
         }
         case 3:
             if (row <= 1)
-                return Help(ws, 3);
+                return Help(bg, 3);
             switch (col) {
                 case 0:
                     return Plain(tag, col, row, grid.Cell(col, row));
@@ -597,22 +600,22 @@ TGridEdit ClickGroupGrid(Workspace& ws, TStringGrid& grid, GroupGrid gg, int tag
             }
         case 4:
             if (row == 0 || col == 0)
-                return Help(ws, 4);
+                return Help(bg, 4);
             return Plain(tag, col, row,
                          FormatQuantity(grp.VermehrTab[static_cast<size_t>(col - 1)]));
         default:
             if (row == 0 || col == 0)
-                return Help(ws, gg.kind);
+                return Help(bg, gg.kind);
             return Plain(tag, col, row, grid.Cell(col, row));
     }
 }
 
-TGridEdit ClickBedarfsGrid(Workspace& ws, int tag, int col, int row) {
+TGridEdit ClickBedarfsGrid(const TBGruppenContext& bg, int tag, int col, int row) {
     // Column 1 (IdSec) has no editing rule: it explains the grid like the fixed part.
     if (row < kBedarfsFirstRow || col <= 1)
-        return Help(ws, tag);
+        return Help(bg, tag);
     const TBedarfsgutEntry& e =
-        ws.bgruppenData.Bedarfsgueter[static_cast<size_t>(row - kBedarfsFirstRow)];
+        bg.bgruppen.data.Bedarfsgueter[static_cast<size_t>(row - kBedarfsFirstRow)];
     switch (col) {
         case 2:
             return Plain(tag, col, row, FormatQuantity(static_cast<float>(e.Preis)));
@@ -637,10 +640,11 @@ TGridEdit ClickBedarfsGrid(Workspace& ws, int tag, int col, int row) {
     }
 }
 
-TGridEdit ClickInfrastrukturGrid(Workspace& ws, TStringGrid& grid, int tag, int col, int row) {
+TGridEdit ClickInfrastrukturGrid(const TBGruppenContext& bg, TStringGrid& grid, int tag, int col,
+                                 int row) {
     if (col <= 4 || row == 0)
-        return Help(ws, tag);
-    const TInfrastrukturEntry& e = ws.bgruppenData.Infrastruktur[static_cast<size_t>(row - 1)];
+        return Help(bg, tag);
+    const TInfrastrukturEntry& e = bg.bgruppen.data.Infrastruktur[static_cast<size_t>(row - 1)];
     if (col == 5)
         return List(tag, col, row, kInfrastrukturKind, e.Id);
     if (grid.Cell(5, row).empty())
@@ -659,39 +663,39 @@ TGridEdit ClickInfrastrukturGrid(Workspace& ws, TStringGrid& grid, int tag, int 
 
 }  // namespace
 
-TGridEdit BGruppenGridClick(Workspace& ws, int tag, int col, int row) {
-    TStringGrid* grid = ws.bgruppenGrids.ByTag(tag);
+TGridEdit BGruppenGridClick(const TBGruppenContext& bg, int tag, int col, int row) {
+    TStringGrid* grid = bg.bgruppen.grids.ByTag(tag);
     if (!grid)
         throw RangeError("No BGruppen grid has the tag " + std::to_string(tag));
     if (tag >= kErzGridTag && tag <= kBaustufenGridTag)
-        ws.BGruppenMemo.push_back("Grid :" + std::to_string(tag) + "  Col,Row " +
-                                  std::to_string(col) + ", " + std::to_string(row));
+        bg.bgruppen.BGruppenMemo.push_back("Grid :" + std::to_string(tag) + "  Col,Row " +
+                                           std::to_string(col) + ", " + std::to_string(row));
     if (col < 0 || row < 0 || col >= grid->ColCount() || row >= grid->RowCount())
         return {};
     if (auto gg = GroupGridOf(tag)) {
-        ws.gridTag = gg->kind;
-        return ClickGroupGrid(ws, *grid, *gg, tag, col, row);
+        bg.bgruppen.gridTag = gg->kind;
+        return ClickGroupGrid(bg, *grid, *gg, tag, col, row);
     }
-    ws.gridTag = tag;
+    bg.bgruppen.gridTag = tag;
     if (tag == kBedarfsGridTag)
-        return ClickBedarfsGrid(ws, tag, col, row);
+        return ClickBedarfsGrid(bg, tag, col, row);
     if (tag == kInfrastrukturGridTag)
-        return ClickInfrastrukturGrid(ws, *grid, tag, col, row);
-    return ClickDivGrid(ws, *grid, tag, col, row);
+        return ClickInfrastrukturGrid(bg, *grid, tag, col, row);
+    return ClickDivGrid(bg, *grid, tag, col, row);
 }
 
 namespace {
 
-void RangeErrorLine(Workspace& ws) {
-    ws.BGruppenMemo.push_back(kRangeError);
+void RangeErrorLine(const TBGruppenContext& bg) {
+    bg.bgruppen.BGruppenMemo.push_back(kRangeError);
 }
 
 // Stores a whole number in min .. max into target and the text into the cell, or adds the
 // error line.
-bool StoreInt(Workspace& ws, std::string& cell, int32_t& target, const std::string& text,
-              int64_t minimum, int64_t maximum) {
+bool StoreInt(const TBGruppenContext& bg, std::string& cell, int32_t& target,
+              const std::string& text, int64_t minimum, int64_t maximum) {
     if (!ValidateIntText(minimum, maximum, text)) {
-        RangeErrorLine(ws);
+        RangeErrorLine(bg);
         return false;
     }
     target = *ParseInteger(text);
@@ -699,32 +703,33 @@ bool StoreInt(Workspace& ws, std::string& cell, int32_t& target, const std::stri
     return true;
 }
 
-void StoreStage(Workspace& ws, std::string& cell, int32_t& target, int selected) {
-    if (auto k = Chosen(ws, kStufenKind, selected)) {
+void StoreStage(const TBGruppenContext& bg, std::string& cell, int32_t& target, int selected) {
+    if (auto k = Chosen(bg, kStufenKind, selected)) {
         target = *k;
-        cell = Name(ws.bgruppenNames, kStufenKind, *k);
+        cell = Name(bg.bgruppen.names, kStufenKind, *k);
     }
 }
 
-void ApplyDivGrid(Workspace& ws, TStringGrid& grid, const TGridEdit& edit, const TInputResult& r) {
-    TBGruppenData& d = ws.bgruppenData;
+void ApplyDivGrid(const TBGruppenContext& bg, TStringGrid& grid, const TGridEdit& edit,
+                  const TInputResult& r) {
+    TBGruppenData& d = bg.bgruppen.data;
     const auto slot = static_cast<size_t>(edit.row - 1);
     std::string& cell = grid.Cell(edit.col, edit.row);
     switch (edit.tag) {
         case kErzGridTag:
-            StoreInt(ws, cell, d.ErzPreis.at(slot), r.Value1Text, 1, 999);
+            StoreInt(bg, cell, d.ErzPreis.at(slot), r.Value1Text, 1, 999);
             break;
         case kBaumaterialGridTag:
-            StoreInt(ws, cell, d.BaumaterialPreis.at(slot), r.Value1Text, 1, 999);
+            StoreInt(bg, cell, d.BaumaterialPreis.at(slot), r.Value1Text, 1, 999);
             break;
         case kWAffenGridTag:
-            StoreInt(ws, cell, d.WaffenPreis.at(slot), r.Value1Text, 1, 999);
+            StoreInt(bg, cell, d.WaffenPreis.at(slot), r.Value1Text, 1, 999);
             break;
         case kRohstoffGridTag:
-            StoreInt(ws, cell, d.RohstoffPreis.at(slot), r.Value1Text, 1, 999);
+            StoreInt(bg, cell, d.RohstoffPreis.at(slot), r.Value1Text, 1, 999);
             break;
         case kBaustufenGridTag:
-            StoreInt(ws, cell, d.StufenWert.at(slot), r.Value1Text, 1, 999);
+            StoreInt(bg, cell, d.StufenWert.at(slot), r.Value1Text, 1, 999);
             break;
         case kWissenGridTag: {
             if (!ValidateIntText(1, 999, r.Value1Text))
@@ -732,9 +737,9 @@ void ApplyDivGrid(Workspace& ws, TStringGrid& grid, const TGridEdit& edit, const
             d.WissenWert.at(slot) = *ParseInteger(r.Value1Text);
             grid.Cell(3, edit.row) = r.Value1Text;
             // Without a chosen stage the stage stays as it was.
-            if (auto k = Chosen(ws, kStufenKind, r.SelectedIndex))
+            if (auto k = Chosen(bg, kStufenKind, r.SelectedIndex))
                 d.WissenStufe.at(slot) = *k;
-            grid.Cell(2, edit.row) = Name(ws.bgruppenNames, kStufenKind, d.WissenStufe.at(slot));
+            grid.Cell(2, edit.row) = Name(bg.bgruppen.names, kStufenKind, d.WissenStufe.at(slot));
             break;
         }
         default:
@@ -742,9 +747,9 @@ void ApplyDivGrid(Workspace& ws, TStringGrid& grid, const TGridEdit& edit, const
     }
 }
 
-void ApplyGroupGrid(Workspace& ws, TStringGrid& grid, GroupGrid gg, const TGridEdit& edit,
-                    const TInputResult& r) {
-    TBGruppeEntry& grp = ws.bgruppenData.Gruppen[static_cast<size_t>(gg.group)];
+void ApplyGroupGrid(const TBGruppenContext& bg, TStringGrid& grid, GroupGrid gg,
+                    const TGridEdit& edit, const TInputResult& r) {
+    TBGruppeEntry& grp = bg.bgruppen.data.Gruppen[static_cast<size_t>(gg.group)];
     const int col = edit.col;
     const int row = edit.row;
     switch (gg.kind) {
@@ -755,18 +760,18 @@ void ApplyGroupGrid(Workspace& ws, TStringGrid& grid, GroupGrid gg, const TGridE
             TNeedEntry& need = needs.at(static_cast<size_t>(row - 1));
             const int nameKind = gg.kind == 1 ? kBedarfsgutKind : kInfrastrukturKind;
             if (col == c.ware) {
-                if (auto k = Chosen(ws, nameKind, r.SelectedIndex)) {
+                if (auto k = Chosen(bg, nameKind, r.SelectedIndex)) {
                     need.Id = *k;
-                    grid.Cell(col, row) = Name(ws.bgruppenNames, nameKind, *k);
+                    grid.Cell(col, row) = Name(bg.bgruppen.names, nameKind, *k);
                 }
             } else if (col == c.menge) {
                 const float value = ToDecimal(r.Value1Text);
                 if (value <= 0)
-                    return RangeErrorLine(ws);
+                    return RangeErrorLine(bg);
                 need.Menge = value;
                 grid.Cell(col, row) = FormatQuantity(value);
             } else if (col == c.priority) {
-                if (auto k = Chosen(ws, 3, r.SelectedIndex)) {
+                if (auto k = Chosen(bg, 3, r.SelectedIndex)) {
                     need.Priority = *k;
                     grid.Cell(col, row) = PriorityText(*k);
                 }
@@ -775,33 +780,33 @@ void ApplyGroupGrid(Workspace& ws, TStringGrid& grid, GroupGrid gg, const TGridE
         }
         case 3:
             if (col == 0)
-                StoreInt(ws, grid.Cell(col, row), grp.Wohnmax, r.Value1Text, 1, 999);
+                StoreInt(bg, grid.Cell(col, row), grp.Wohnmax, r.Value1Text, 1, 999);
             if (col == 1)
-                StoreStage(ws, grid.Cell(col, row), grp.BauFirst, r.SelectedIndex);
+                StoreStage(bg, grid.Cell(col, row), grp.BauFirst, r.SelectedIndex);
             if (col == 2)
-                StoreStage(ws, grid.Cell(col, row), grp.BauLast, r.SelectedIndex);
+                StoreStage(bg, grid.Cell(col, row), grp.BauLast, r.SelectedIndex);
             return;
         case 4: {
             const float value = ToDecimal(r.Value1Text);
             if (!(value >= -1 && value <= 1))
-                return RangeErrorLine(ws);
+                return RangeErrorLine(bg);
             grp.VermehrTab.at(static_cast<size_t>(col - 1)) = value;
             grid.Cell(col, row) = FormatQuantity(value);
             return;
         }
         default: {
             auto& tab = gg.kind == 5 ? grp.NahrungTab : gg.kind == 6 ? grp.BedarfTab : grp.InfraTab;
-            StoreInt(ws, grid.Cell(col, row), tab.at(static_cast<size_t>(col - 1)), r.Value1Text,
+            StoreInt(bg, grid.Cell(col, row), tab.at(static_cast<size_t>(col - 1)), r.Value1Text,
                      -2, 2);
             return;
         }
     }
 }
 
-void ApplyBonus(Workspace& ws, TStringGrid& grid, TBedarfsgutEntry& e, int row,
+void ApplyBonus(const TBGruppenContext& bg, TStringGrid& grid, TBedarfsgutEntry& e, int row,
                 const TInputResult& r) {
     if (!ValidateIntText(-1, 999, r.Value1Text)) {
-        ws.BGruppenMemo.push_back(kBonusError);
+        bg.bgruppen.BGruppenMemo.push_back(kBonusError);
         return;
     }
     const int32_t first = *ParseInteger(r.Value1Text);
@@ -849,24 +854,24 @@ void ApplyPreisLevel(TStringGrid& grid, TBedarfsgutEntry& e, int row, const TInp
     cell = PreisLevelText(values);
 }
 
-void ApplyBedarfsGrid(Workspace& ws, TStringGrid& grid, const TGridEdit& edit,
+void ApplyBedarfsGrid(const TBGruppenContext& bg, TStringGrid& grid, const TGridEdit& edit,
                       const TInputResult& r) {
     TBedarfsgutEntry& e =
-        ws.bgruppenData.Bedarfsgueter.at(static_cast<size_t>(edit.row - kBedarfsFirstRow));
+        bg.bgruppen.data.Bedarfsgueter.at(static_cast<size_t>(edit.row - kBedarfsFirstRow));
     std::string& cell = grid.Cell(edit.col, edit.row);
     switch (edit.col) {
         case 2:
-            StoreInt(ws, cell, e.Preis, r.Value1Text, 1, 999);
+            StoreInt(bg, cell, e.Preis, r.Value1Text, 1, 999);
             break;
         case 3:
-            StoreStage(ws, cell, e.BauFirst, r.SelectedIndex);
+            StoreStage(bg, cell, e.BauFirst, r.SelectedIndex);
             break;
         case 4:
-            StoreStage(ws, cell, e.BauLast, r.SelectedIndex);
+            StoreStage(bg, cell, e.BauLast, r.SelectedIndex);
             break;
         case 5:
         case 6:
-            ApplyBonus(ws, grid, e, edit.row, r);
+            ApplyBonus(bg, grid, e, edit.row, r);
             break;
         case 7:
             ApplyPreisLevel(grid, e, edit.row, r);
@@ -876,21 +881,21 @@ void ApplyBedarfsGrid(Workspace& ws, TStringGrid& grid, const TGridEdit& edit,
     }
 }
 
-void ApplyInfrastrukturGrid(Workspace& ws, TStringGrid& grid, const TGridEdit& edit,
+void ApplyInfrastrukturGrid(const TBGruppenContext& bg, TStringGrid& grid, const TGridEdit& edit,
                             const TInputResult& r) {
-    TInfrastrukturEntry& e = ws.bgruppenData.Infrastruktur.at(static_cast<size_t>(edit.row - 1));
+    TInfrastrukturEntry& e = bg.bgruppen.data.Infrastruktur.at(static_cast<size_t>(edit.row - 1));
     std::string& cell = grid.Cell(edit.col, edit.row);
-    const auto& table = ws.bgruppenNames.InfrastrukturNames;
+    const auto& table = bg.bgruppen.names.InfrastrukturNames;
     switch (edit.col) {
         case 5:
-            if (auto k = Chosen(ws, kInfrastrukturKind, r.SelectedIndex)) {
+            if (auto k = Chosen(bg, kInfrastrukturKind, r.SelectedIndex)) {
                 e.Id = *k;
                 e.Name = table[static_cast<size_t>(*k)];
                 cell = ConvertToUtf8(e.Name);
             }
             break;
         case 6:
-            if (auto k = Chosen(ws, 4, r.SelectedIndex); k && *k >= 1) {
+            if (auto k = Chosen(bg, 4, r.SelectedIndex); k && *k >= 1) {
                 e.IdSec = *k - 1;
                 cell = ConvertToUtf8(table[static_cast<size_t>(e.IdSec)]);
             } else {
@@ -900,7 +905,7 @@ void ApplyInfrastrukturGrid(Workspace& ws, TStringGrid& grid, const TGridEdit& e
             break;
         case 7:
             if (!ValidateIntText(-1, 999, r.Value1Text))
-                return RangeErrorLine(ws);
+                return RangeErrorLine(bg);
             if (const int32_t price = *ParseInteger(r.Value1Text); price < 1) {
                 e.Preis = -1;
                 cell.clear();
@@ -910,10 +915,10 @@ void ApplyInfrastrukturGrid(Workspace& ws, TStringGrid& grid, const TGridEdit& e
             }
             break;
         case 8:
-            StoreStage(ws, cell, e.BauFirst, r.SelectedIndex);
+            StoreStage(bg, cell, e.BauFirst, r.SelectedIndex);
             break;
         case 9:
-            StoreStage(ws, cell, e.BauLast, r.SelectedIndex);
+            StoreStage(bg, cell, e.BauLast, r.SelectedIndex);
             break;
         default:
             break;
@@ -922,20 +927,21 @@ void ApplyInfrastrukturGrid(Workspace& ws, TStringGrid& grid, const TGridEdit& e
 
 }  // namespace
 
-void ApplyBGruppenEdit(Workspace& ws, const TGridEdit& edit, const TInputResult& result) {
+void ApplyBGruppenEdit(const TBGruppenContext& bg, const TGridEdit& edit,
+                       const TInputResult& result) {
     if (edit.setup == TInputSetup::None)
         return;
-    TStringGrid* grid = ws.bgruppenGrids.ByTag(edit.tag);
+    TStringGrid* grid = bg.bgruppen.grids.ByTag(edit.tag);
     if (!grid)
         throw RangeError("No BGruppen grid has the tag " + std::to_string(edit.tag));
     if (auto gg = GroupGridOf(edit.tag))
-        ApplyGroupGrid(ws, *grid, *gg, edit, result);
+        ApplyGroupGrid(bg, *grid, *gg, edit, result);
     else if (edit.tag == kBedarfsGridTag)
-        ApplyBedarfsGrid(ws, *grid, edit, result);
+        ApplyBedarfsGrid(bg, *grid, edit, result);
     else if (edit.tag == kInfrastrukturGridTag)
-        ApplyInfrastrukturGrid(ws, *grid, edit, result);
+        ApplyInfrastrukturGrid(bg, *grid, edit, result);
     else
-        ApplyDivGrid(ws, *grid, edit, result);
+        ApplyDivGrid(bg, *grid, edit, result);
 }
 
 }  // namespace gw

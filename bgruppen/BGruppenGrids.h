@@ -3,14 +3,14 @@
 // set, the help texts, and the editing rules. The GUI shows these tables and runs the input
 // dialog; every decision about cells, data and memo lines is taken here.
 //
-// The page's handlers, in core calls (ws.bgruppenGrids and ws.BGruppenMemo are shown after
-// each):
-//   showing the window     FillBGruppenGrids(ws, 1)
+// The page's handlers, in core calls (bg.bgruppen.grids and bg.bgruppen.BGruppenMemo are shown
+// after each):
+//   showing the window     FillBGruppenGrids(bg, 1)
 //   a mouse-up on a cell   BGruppenGridClick; if the returned setup is not None, set up the
 //                          input dialog as it says, and on OK call ApplyBGruppenEdit
 //   "... Datei lesen"      LoadBGruppenFile (BGruppenReader.h)
-//   the two save buttons   SaveBGruppenFile(ws, file, button tag) (BGruppenWriter.h)
-//   the reset button       ResetBGruppenData(ws, false), then FillBGruppenGrids(ws, 1)
+//   the two save buttons   SaveBGruppenFile(bg, file, button tag) (BGruppenWriter.h)
+//   the reset button       ResetBGruppenData(bg, false), then FillBGruppenGrids(bg, 1)
 #include <array>
 #include <cstdint>
 #include <string>
@@ -21,7 +21,7 @@
 
 namespace gw {
 
-class Workspace;
+struct TBGruppenContext;
 
 inline constexpr int kGroupGridKinds = 7;
 
@@ -73,11 +73,11 @@ struct TBGruppenGrids {
 
 // originalsMode := mode, then the current part of every grid is written from the original
 // values (mode 1) or the working data (mode 0).
-void FillBGruppenGrids(Workspace& ws, int mode);
+void FillBGruppenGrids(const TBGruppenContext& bg, int mode);
 
 // Empties BGruppenMemo and adds the help text of the grid with this tag from GridStrings;
 // nothing happens when GridStrings has no section for it.
-void ShowGridHelp(Workspace& ws, int tag);
+void ShowGridHelp(const TBGruppenContext& bg, int tag);
 
 // True if text is a whole number (leading blanks, optional sign, digits) in min .. max.
 bool ValidateIntText(int64_t minimum, int64_t maximum, std::string_view text);
@@ -85,7 +85,7 @@ bool ValidateIntText(int64_t minimum, int64_t maximum, std::string_view text);
 // The items of the input dialog's list of a kind: 0 goods names, 1 infrastructure names,
 // 2 stage names, 3 priorities, 4 MainStrings line 432 (no entry) followed by the
 // infrastructure names. Each table ends at its first empty name.
-std::vector<std::string> InputListItems(const Workspace& ws, int kind);
+std::vector<std::string> InputListItems(const TBGruppenContext& bg, int kind);
 
 // What a click on a grid cell asks of the input dialog.
 enum class TInputSetup {
@@ -123,11 +123,12 @@ struct TInputResult {
 // sets gridTag, shows help texts and applies toggles at once, and says which dialog the edit
 // needs. When setup is not None, the caller shows the dialog and on OK calls
 // ApplyBGruppenEdit with its result; Cancel changes nothing.
-TGridEdit BGruppenGridClick(Workspace& ws, int tag, int col, int row);
+TGridEdit BGruppenGridClick(const TBGruppenContext& bg, int tag, int col, int row);
 
 // Validates the dialog's result for the edit, stores it into the working data and rewrites the
 // cells concerned; refused values add their error line to BGruppenMemo. A decimal text that is
 // not a number throws ConversionError and changes nothing.
-void ApplyBGruppenEdit(Workspace& ws, const TGridEdit& edit, const TInputResult& result);
+void ApplyBGruppenEdit(const TBGruppenContext& bg, const TGridEdit& edit,
+                       const TInputResult& result);
 
 }  // namespace gw

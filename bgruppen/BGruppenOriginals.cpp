@@ -5,8 +5,11 @@
 #include <cmath>
 #include <string_view>
 
+#include "bgruppen/BGruppenContext.h"
+#include "bgruppen/BGruppenState.h"
 #include "core/Errors.h"
-#include "core/Workspace.h"
+#include "core/FileImage.h"
+#include "core/TextLists.h"
 
 namespace gw {
 
@@ -314,13 +317,13 @@ const TBGruppenData& BGruppenOriginals() {
     return originals;
 }
 
-void ResetBGruppenData(Workspace& ws, bool clearIds) {
-    TBGruppenData& d = ws.bgruppenData;
+void ResetBGruppenData(const TBGruppenContext& bg, bool clearIds) {
+    TBGruppenData& d = bg.bgruppen.data;
     d = BGruppenOriginals();
     d.ErzExtraName.clear();
     d.BaumaterialExtraName.clear();
     for (size_t i = 0; i < d.Infrastruktur.size(); ++i)
-        d.Infrastruktur[i].Name = ws.bgruppenNames.InfrastrukturNames[i];
+        d.Infrastruktur[i].Name = bg.bgruppen.names.InfrastrukturNames[i];
     for (size_t g = 0; g < d.Gruppen.size(); ++g)
         d.Gruppen[g].Nr = static_cast<int32_t>(g);
     if (!clearIds)
@@ -337,8 +340,8 @@ void ResetBGruppenData(Workspace& ws, bool clearIds) {
     }
 }
 
-const TBGruppenData& ShownBGruppenData(const Workspace& ws) {
-    return ws.originalsMode == 1 ? BGruppenOriginals() : ws.bgruppenData;
+const TBGruppenData& ShownBGruppenData(const TBGruppenContext& bg) {
+    return bg.bgruppen.originalsMode == 1 ? BGruppenOriginals() : bg.bgruppen.data;
 }
 
 std::string FormatQuantity(float value) {

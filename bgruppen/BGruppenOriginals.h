@@ -9,7 +9,7 @@
 
 namespace gw {
 
-class Workspace;
+struct TBGruppenContext;
 
 extern const std::array<const char*, 6> ErzNames;  // slot 6 is named by ErzExtraName
 extern const std::array<const char*, kRohstoffSlots> RohstoffNames;
@@ -31,11 +31,11 @@ const TBGruppenData& BGruppenOriginals();
 // The working data takes the original values: the extra names empty, each infrastructure
 // entry named by the current InfrastrukturNames text, each group numbered by its position.
 // With clearIds every goods, infrastructure and need Id becomes -1. The name tables stay.
-void ResetBGruppenData(Workspace& ws, bool clearIds);
+void ResetBGruppenData(const TBGruppenContext& bg, bool clearIds);
 
 // The data the grids and the writer show: the originals in originalsMode 1, else the working
 // data.
-const TBGruppenData& ShownBGruppenData(const Workspace& ws);
+const TBGruppenData& ShownBGruppenData(const TBGruppenContext& bg);
 
 // Fixed point, two decimals, "." separator; one trailing "0" dropped; zero gives "0".
 std::string FormatQuantity(float value);

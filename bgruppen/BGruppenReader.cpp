@@ -4,14 +4,17 @@
 #include <optional>
 #include <string_view>
 
+#include "bgruppen/BGruppenContext.h"
 #include "bgruppen/BGruppenData.h"
 #include "bgruppen/BGruppenGrids.h"
 #include "bgruppen/BGruppenNumbers.h"
 #include "bgruppen/BGruppenOriginals.h"
+#include "bgruppen/BGruppenState.h"
 #include "core/Errors.h"
+#include "core/FileImage.h"
 #include "core/Primitives.h"
 #include "core/Text.h"
-#include "core/Workspace.h"
+#include "core/TextLists.h"
 
 namespace gw {
 
@@ -24,9 +27,10 @@ struct LoadedBytes {
     int64_t end;
 };
 
-LoadedBytes Loaded(const Workspace& ws) {
-    const TFileImage& img = ws.images[kSideImage];
-    const int64_t end = std::clamp<int64_t>(ws.loadedSize, 0, static_cast<int64_t>(img.Length()));
+LoadedBytes Loaded(const TBGruppenContext& bg) {
+    const TFileImage& img = bg.files.images[kSideImage];
+    const int64_t end =
+        std::clamp<int64_t>(bg.files.loadedSize, 0, static_cast<int64_t>(img.Length()));
     return {img.Data(), end};
 }
 
@@ -41,10 +45,11 @@ int64_t SkipKey(const LoadedBytes& f, int64_t i) {
 }
 
 // Finds a key that lies wholly inside the loaded file, starting before limit; moves p to it.
-bool Find(const Workspace& ws, std::string_view key, int64_t limit, int32_t& p) {
-    const int64_t last = static_cast<int64_t>(ws.loadedSize) - static_cast<int64_t>(key.size()) + 1;
+bool Find(const TBGruppenContext& bg, std::string_view key, int64_t limit, int32_t& p) {
+    const int64_t last =
+        static_cast<int64_t>(bg.files.loadedSize) - static_cast<int64_t>(key.size()) + 1;
     limit = std::max<int64_t>(0, std::min(limit, last));
-    return FindTextForward(ws, kSideImage, limit, key, p);
+    return FindTextForward(bg.files, kSideImage, limit, key, p);
 }
 
 std::string Cut(std::string text, size_t n) {
@@ -66,21 +71,21 @@ std::string TakeBeforeComma(std::string& rest) {
 
 class Reader {
   public:
-    explicit Reader(Workspace& ws) : ws_(ws), d_(ws.bgruppenData) {}
+    explicit Reader(const TBGruppenContext& bg) : bg_(bg), d_(bg.bgruppen.data) {}
 
     void Run();
 
   private:
-    Workspace& ws_;
+    const TBGruppenContext& bg_;
     TBGruppenData& d_;
 
-    void Note(std::string line) { ws_.BGruppenMemo.push_back(std::move(line)); }
+    void Note(std::string line) { bg_.bgruppen.BGruppenMemo.push_back(std::move(line)); }
 
-    std::string Value(int32_t p) const { return ReadValue(ws_, p, false); }
+    std::string Value(int32_t p) const { return ReadValue(bg_, p, false); }
     // The value of key searched from p below limit; when the key is missing p stays and the
     // value behind p is taken, as a search-based reader does.
     std::string KeyValue(std::string_view key, int64_t limit, int32_t& p) const {
-        Find(ws_, key, limit, p);
+        Find(bg_, key, limit, p);
         return Value(p);
     }
     int32_t Int(const std::string& text, std::string_view key, int32_t p) const {
@@ -94,7 +99,7 @@ class Reader {
 
     // A name resolved in its table, or nothing when it is empty or the table has no slot left.
     std::optional<int32_t> Resolve(const std::string& name, int kind, std::string_view what) {
-        const int32_t k = LookupName(ws_, name, kind);
+        const int32_t k = LookupName(bg_, name, kind);
         if (!name.empty() && k <= LastNameIndex(kind))
             return k;
         static constexpr const char* kTables[] = {"goods", "infrastructure", "stage"};
@@ -107,7 +112,7 @@ class Reader {
         if (auto k = Resolve(name, kStufenKind, what))
             return *k;
         const int32_t kept = previous >= 0 && previous < kStufenSlots ? previous : 0;
-        Note(std::string(what) + ": kept " + ws_.bgruppenNames.StufenNames[kept]);
+        Note(std::string(what) + ": kept " + bg_.bgruppen.names.StufenNames[kept]);
         return kept;
     }
 
@@ -125,11 +130,11 @@ class Reader {
 };
 
 void Reader::Run() {
-    ResetBGruppenData(ws_, true);
+    ResetBGruppenData(bg_, true);
     // A missing section word leaves the window boundary where it was, so the neighbouring
     // sections are read from shifted windows; the note tells why data may be missing.
     auto next = [&](std::string_view word, int32_t& position) {
-        if (!Find(ws_, word, ws_.loadedSize, position))
+        if (!Find(bg_, word, bg_.files.loadedSize, position))
             Note("Section word \"" + std::string(word) + "\" not found");
     };
     int32_t a = 0;
@@ -165,7 +170,7 @@ template <size_t N>
 void Reader::PriceList(int32_t start, int32_t end, std::array<int32_t, N>& prices, int extraSlot,
                        std::string* extraName) {
     int32_t p = start;
-    for (size_t i = 0; i < N && Find(ws_, "Id:", end, p); ++i) {
+    for (size_t i = 0; i < N && Find(bg_, "Id:", end, p); ++i) {
         const int32_t idPos = p;
         const std::string name = Value(p);
         if (static_cast<int>(i) == extraSlot)
@@ -181,36 +186,36 @@ void Reader::PriceList(int32_t start, int32_t end, std::array<int32_t, N>& price
 void Reader::Goods(int32_t start, int32_t end) {
     int32_t p = start;
     int count = 0;
-    for (int i = 0; i < kBedarfsgutSlots && Find(ws_, "Id:", end, p); ++i) {
+    for (int i = 0; i < kBedarfsgutSlots && Find(bg_, "Id:", end, p); ++i) {
         TBedarfsgutEntry& e = d_.Bedarfsgueter[static_cast<size_t>(i)];
         const int32_t idPos = p;
         const std::string what = "Bedarfsgut " + std::to_string(i + 1);
         int32_t q = p;
-        Find(ws_, "Preis:", end, q);
+        Find(bg_, "Preis:", end, q);
         const std::string name = Value(p);
         e.Id = i;
         count = i + 1;
         if (i >= kBuiltinBedarfsgueter)
-            ws_.bgruppenNames.BedarfsgutNames[static_cast<size_t>(i)] = Cut(name, kNameLength);
+            bg_.bgruppen.names.BedarfsgutNames[static_cast<size_t>(i)] = Cut(name, kNameLength);
 
         e.IdSec = -1;
-        if (Find(ws_, "IdSec:", q, p))
+        if (Find(bg_, "IdSec:", q, p))
             e.IdSec = Resolve(Value(p), kBedarfsgutKind, what).value_or(-1);
         e.BauFirst = Stage(KeyValue("BauFirst:", end, p), e.BauFirst, what + " BauFirst");
         e.BauLast = -1;
-        if (Find(ws_, "BauLast:", q, p))
+        if (Find(bg_, "BauLast:", q, p))
             e.BauLast = Stage(Value(p), e.BauLast, what + " BauLast");
         const std::string price = KeyValue("Preis:", end, p);
         e.Preis = Int(price, "Preis:", p);
 
         int32_t n = p;
-        if (!Find(ws_, "Id:", end, n))
+        if (!Find(bg_, "Id:", end, n))
             n = end;
         e.BonusCount = 0;
-        for (int k = 0; k < 2 && Find(ws_, "Bonus:", n, p); ++k) {
+        for (int k = 0; k < 2 && Find(bg_, "Bonus:", n, p); ++k) {
             const int32_t bonusPos = p;
-            const int32_t bonus = Int(ReadValueToComma(ws_, p), "Bonus:", bonusPos);
-            Find(ws_, ",", end, p);
+            const int32_t bonus = Int(ReadValueToComma(bg_, p), "Bonus:", bonusPos);
+            Find(bg_, ",", end, p);
             const std::string climates = Value(p);
             int mask = 0;
             if (climates.find("POL") != std::string::npos)
@@ -230,7 +235,7 @@ void Reader::Goods(int32_t start, int32_t end) {
             (k == 0 ? e.Climates1 : e.Climates2) = static_cast<uint8_t>(mask);
         }
 
-        if (Find(ws_, "PreisLevel:", n, p)) {
+        if (Find(bg_, "PreisLevel:", n, p)) {
             std::string rest = Value(p);
             const std::string first = TakeBeforeComma(rest);
             e.PreisLevel[0] = Int(first, "PreisLevel:", p);
@@ -264,7 +269,7 @@ void Reader::Goods(int32_t start, int32_t end) {
 // into the table so that the entry can be shown and written under it: into its own slot when
 // that is free or holds the name already, else the slot that holds it or the first free one.
 int32_t Reader::RegisterInfrastructure(const std::string& name, int i) {
-    auto& table = ws_.bgruppenNames.InfrastrukturNames;
+    auto& table = bg_.bgruppen.names.InfrastrukturNames;
     std::string& own = table[static_cast<size_t>(i)];
     if (IsFreeNameSlot(own) || own == name) {
         own = name;
@@ -287,7 +292,7 @@ int32_t Reader::RegisterInfrastructure(const std::string& name, int i) {
 void Reader::Infrastructure(int32_t start, int32_t end) {
     constexpr int kMaxEntries = 15;
     int32_t p = start;
-    for (int i = 0; i < kMaxEntries && Find(ws_, "Id:", end, p); ++i) {
+    for (int i = 0; i < kMaxEntries && Find(bg_, "Id:", end, p); ++i) {
         TInfrastrukturEntry& e = d_.Infrastruktur[static_cast<size_t>(i)];
         const int32_t idPos = p;
         const std::string what = "Infrastruktur " + std::to_string(i + 1);
@@ -295,17 +300,17 @@ void Reader::Infrastructure(int32_t start, int32_t end) {
         e.Id = i >= kBuiltinInfrastruktur ? RegisterInfrastructure(e.Name, i) : i;
 
         int32_t n = p + 5;
-        if (!Find(ws_, "Id:", end, n))
+        if (!Find(bg_, "Id:", end, n))
             n = end;
         e.IdSec = -1;
-        if (Find(ws_, "IdSec:", n, p))
+        if (Find(bg_, "IdSec:", n, p))
             e.IdSec = Resolve(Value(p), kInfrastrukturKind, what).value_or(-1);
         e.BauFirst = Stage(KeyValue("BauFirst:", n, p), e.BauFirst, what + " BauFirst");
         e.BauLast = -1;
-        if (Find(ws_, "BauLast:", n, p))
+        if (Find(bg_, "BauLast:", n, p))
             e.BauLast = Stage(Value(p), e.BauLast, what + " BauLast");
         e.Preis = -1;
-        if (Find(ws_, "Preis:", n, p))
+        if (Find(bg_, "Preis:", n, p))
             e.Preis = Int(Value(p), "Preis:", p);
         if (p <= idPos)
             p = idPos + 3;
@@ -314,7 +319,7 @@ void Reader::Infrastructure(int32_t start, int32_t end) {
 
 void Reader::Table(std::string_view key, int32_t e, int32_t& p,
                    std::array<int32_t, kTabValues>& tab) {
-    Find(ws_, key, e, p);
+    Find(bg_, key, e, p);
     const std::string value = Value(p);
     std::string_view rest = value;
     for (size_t k = 0; k + 1 < tab.size(); ++k) {
@@ -334,10 +339,10 @@ void Reader::Needs(std::array<TNeedEntry, kNeedSlots>& needs, int kind, int g, i
     const std::string what = std::string(GroupNames[static_cast<size_t>(g)]) +
                              (kind == kBedarfsgutKind ? " Ware" : " Infrastruktur");
     size_t j = 0;
-    for (; j < needs.size() && Find(ws_, "Ware:", h, p); ++j) {
+    for (; j < needs.size() && Find(bg_, "Ware:", h, p); ++j) {
         TNeedEntry& n = needs[j];
         const int32_t warePos = p;
-        n.Id = Resolve(ReadValue(ws_, p, true), kind, what).value_or(-1);
+        n.Id = Resolve(ReadValue(bg_, p, true), kind, what).value_or(-1);
         n.Menge = Dec(KeyValue("Menge:", h, p), "Menge:", p);
         const std::string priority = KeyValue("Priority:", h, p);
         n.Priority = priority.find("NORM") != std::string::npos ? 1
@@ -354,7 +359,7 @@ void Reader::Needs(std::array<TNeedEntry, kNeedSlots>& needs, int kind, int g, i
             p = warePos + 5;
     }
     int32_t probe = p;
-    if (j == needs.size() && Find(ws_, "Ware:", h, probe)) {
+    if (j == needs.size() && Find(bg_, "Ware:", h, probe)) {
         Note(what + ": more than 10 needs; the rest are ignored");
         p = h;  // the needs that follow must not be read as the next list
     }
@@ -363,30 +368,30 @@ void Reader::Needs(std::array<TNeedEntry, kNeedSlots>& needs, int kind, int g, i
 void Reader::Groups(int32_t start, int32_t e) {
     int32_t p = start;
     int g = 0;
-    for (; g < kGruppen && Find(ws_, "BGruppeNr:", e, p); ++g) {
+    for (; g < kGruppen && Find(bg_, "BGruppeNr:", e, p); ++g) {
         TBGruppeEntry& grp = d_.Gruppen[static_cast<size_t>(g)];
         const int32_t groupPos = p;
         const std::string what = GroupNames[static_cast<size_t>(g)];
         int32_t h = p;
-        Find(ws_, "Nahrung", e, h);
+        Find(bg_, "Nahrung", e, h);
         grp.Nr = g;
         grp.Wohnmax = Int(KeyValue("Wohnmax:", h, p), "Wohnmax:", p);
         grp.BauFirst = Stage(KeyValue("BauFirst:", h, p), grp.BauFirst, what + " BauFirst");
         grp.BauLast = Stage(KeyValue("BauLast:", h, p), grp.BauLast, what + " BauLast");
         grp.NoUpgrade = 0;
-        if (Find(ws_, "NoUpgrade:", h, p) && Value(p).find("TR") != std::string::npos)
+        if (Find(bg_, "NoUpgrade:", h, p) && Value(p).find("TR") != std::string::npos)
             grp.NoUpgrade = 1;
         // A commented-out NoDowngrade line means no NoDowngrade.
         grp.NoDowngrade = 0;
         int32_t commented = p;
-        if (!Find(ws_, ";  NoDowngrade:", h, commented) && Find(ws_, "NoDowngrade:", h, p) &&
+        if (!Find(bg_, ";  NoDowngrade:", h, commented) && Find(bg_, "NoDowngrade:", h, p) &&
             Value(p).find("TR") != std::string::npos)
             grp.NoDowngrade = 1;
 
         Table("NahrungTab:", e, p, grp.NahrungTab);
         Table("BedarfTab:", e, p, grp.BedarfTab);
         Table("InfraTab:", e, p, grp.InfraTab);
-        Find(ws_, "VermehrTab:", e, p);
+        Find(bg_, "VermehrTab:", e, p);
         const std::string value = Value(p);
         std::string_view rest = value;
         for (size_t k = 0; k + 1 < grp.VermehrTab.size(); ++k) {
@@ -402,27 +407,27 @@ void Reader::Groups(int32_t start, int32_t e) {
         grp.VermehrTab.back() = Dec(std::string(rest), "VermehrTab:", p);
 
         h = p;
-        Find(ws_, "Infrastruktur", e, h);
+        Find(bg_, "Infrastruktur", e, h);
         Needs(grp.GoodsNeeds, kBedarfsgutKind, g, p, h);
         // The last group's needs run up to BAUSTUFEN, but not into a surplus group block.
         h = p;
-        if (!Find(ws_, "BGruppeNr:", e, h) && g == kGruppen - 1)
-            Find(ws_, "BAUSTUFEN", ws_.loadedSize, h);
+        if (!Find(bg_, "BGruppeNr:", e, h) && g == kGruppen - 1)
+            Find(bg_, "BAUSTUFEN", bg_.files.loadedSize, h);
         Needs(grp.InfraNeeds, kInfrastrukturKind, g, p, h);
         if (p <= groupPos)
             p = groupPos + 10;
     }
     int32_t probe = p;
-    if (g == kGruppen && Find(ws_, "BGruppeNr:", e, probe))
+    if (g == kGruppen && Find(bg_, "BGruppeNr:", e, probe))
         Note("More than five population groups; the rest are ignored");
 }
 
 void Reader::Stages(int32_t start, int32_t end) {
     int32_t p = start;
     size_t i = 0;
-    for (; i < d_.StufenWert.size() && Find(ws_, "Stufe:", end, p); ++i) {
+    for (; i < d_.StufenWert.size() && Find(bg_, "Stufe:", end, p); ++i) {
         const int32_t stufePos = p;
-        Find(ws_, ",", end, p);  // behind the stage name, which is not read
+        Find(bg_, ",", end, p);  // behind the stage name, which is not read
         std::string rest = Value(p);
         const size_t comma = rest.find(',');  // the group number is dropped
         if (comma != std::string::npos)
@@ -432,15 +437,16 @@ void Reader::Stages(int32_t start, int32_t end) {
             p = stufePos + 6;
     }
     int32_t probe = p;
-    if (i == d_.StufenWert.size() && Find(ws_, "Stufe:", end, probe))
+    if (i == d_.StufenWert.size() && Find(bg_, "Stufe:", end, probe))
         Note("More than 31 Stufe: lines; the rest are ignored");
 }
 
 void Reader::Knowledge(int32_t start) {
     int32_t p = start;
-    for (size_t i = 0; i < d_.WissenWert.size() && Find(ws_, "Wissen:", ws_.loadedSize, p); ++i) {
+    for (size_t i = 0; i < d_.WissenWert.size() && Find(bg_, "Wissen:", bg_.files.loadedSize, p);
+         ++i) {
         const int32_t wissenPos = p;
-        Find(ws_, ",", ws_.loadedSize, p);
+        Find(bg_, ",", bg_.files.loadedSize, p);
         d_.WissenWert[i] = Int(Value(p), "Wissen:", wissenPos);
         if (p <= wissenPos)
             p = wissenPos + 7;
@@ -449,8 +455,8 @@ void Reader::Knowledge(int32_t start) {
 
 }  // namespace
 
-std::string ReadValue(const Workspace& ws, int32_t pos, bool stopAtBlank) {
-    const LoadedBytes f = Loaded(ws);
+std::string ReadValue(const TBGruppenContext& bg, int32_t pos, bool stopAtBlank) {
+    const LoadedBytes f = Loaded(bg);
     const int64_t start = SkipKey(f, pos);
     const int minCode = stopAtBlank ? 33 : 32;
     int64_t i = start;
@@ -460,8 +466,8 @@ std::string ReadValue(const Workspace& ws, int32_t pos, bool stopAtBlank) {
                        static_cast<size_t>(i - start));
 }
 
-std::string ReadValueToComma(const Workspace& ws, int32_t pos) {
-    const LoadedBytes f = Loaded(ws);
+std::string ReadValueToComma(const TBGruppenContext& bg, int32_t pos) {
+    const LoadedBytes f = Loaded(bg);
     const int64_t start = SkipKey(f, pos);
     int64_t i = start;
     while (i < f.end && f.data[i] != ',')
@@ -470,22 +476,22 @@ std::string ReadValueToComma(const Workspace& ws, int32_t pos) {
                        static_cast<size_t>(i - start));
 }
 
-void ReadBGruppenFile(Workspace& ws) {
-    Reader(ws).Run();
-    FillBGruppenGrids(ws, 0);
+void ReadBGruppenFile(const TBGruppenContext& bg) {
+    Reader(bg).Run();
+    FillBGruppenGrids(bg, 0);
 }
 
-TBGruppenLoad LoadBGruppenFile(Workspace& ws, const std::filesystem::path& fileName) {
-    ws.activeImage = kSideImage;
-    if (!LoadFileImage(ws, fileName))
+TBGruppenLoad LoadBGruppenFile(const TBGruppenContext& bg, const std::filesystem::path& fileName) {
+    bg.files.activeImage = kSideImage;
+    if (!LoadFileImage(bg.files, bg.Host(), bg.texts, fileName))
         return TBGruppenLoad::Missing;
     int32_t p = 0;
-    if (!Find(ws, "[BGRUPPE]", ws.loadedSize, p)) {
-        ws.Host().ShowMessage(ws.texts.Main(495));
+    if (!Find(bg, "[BGRUPPE]", bg.files.loadedSize, p)) {
+        bg.Host().ShowMessage(bg.texts.Main(495));
         return TBGruppenLoad::NotBGruppen;
     }
-    ws.originalsMode = 0;
-    ReadBGruppenFile(ws);
+    bg.bgruppen.originalsMode = 0;
+    ReadBGruppenFile(bg);
     return TBGruppenLoad::Read;
 }
 

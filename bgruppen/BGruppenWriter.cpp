@@ -2,12 +2,15 @@
 
 #include <string_view>
 
+#include "bgruppen/BGruppenContext.h"
 #include "bgruppen/BGruppenData.h"
 #include "bgruppen/BGruppenNumbers.h"
 #include "bgruppen/BGruppenOriginals.h"
+#include "bgruppen/BGruppenState.h"
+#include "core/FileImage.h"
 #include "core/Primitives.h"
 #include "core/Text.h"
-#include "core/Workspace.h"
+#include "core/TextLists.h"
 
 namespace gw {
 
@@ -18,19 +21,20 @@ const std::string kRule = ";" + std::string(70, '-') + ";";
 
 class Writer {
   public:
-    explicit Writer(Workspace& ws) : ws_(ws), d_(ShownBGruppenData(ws)), names_(ws.bgruppenNames) {}
+    explicit Writer(const TBGruppenContext& bg)
+        : bg_(bg), d_(ShownBGruppenData(bg)), names_(bg.bgruppen.names) {}
 
     void Run();
 
   private:
-    Workspace& ws_;
+    const TBGruppenContext& bg_;
     const TBGruppenData& d_;
     const TBGruppenNameTables& names_;
     int written_ = 0;
 
     void Line(std::string_view text) {
-        WriteText(ws_, text);
-        WriteText(ws_, "\r\n");
+        WriteText(bg_.files, text);
+        WriteText(bg_.files, "\r\n");
     }
     void Heading(std::string_view title) {
         Line(kFrame);
@@ -38,7 +42,9 @@ class Writer {
         Line(kFrame);
         Line("");
     }
-    void Note(const std::string& text) { ws_.BGruppenMemo.push_back("Not written: " + text); }
+    void Note(const std::string& text) {
+        bg_.bgruppen.BGruppenMemo.push_back("Not written: " + text);
+    }
 
     // The name at index, or nullptr when the index names nothing.
     const std::string* Named(int kind, int32_t index) const {
@@ -48,9 +54,9 @@ class Writer {
     std::string Stage(int32_t index, int32_t fallback, const std::string& what) {
         if (const std::string* name = Named(kStufenKind, index))
             return *name;
-        ws_.BGruppenMemo.push_back(what + ": stage " + std::to_string(index) +
-                                   " out of range; written as the original " +
-                                   names_.StufenNames[static_cast<size_t>(fallback)]);
+        bg_.bgruppen.BGruppenMemo.push_back(what + ": stage " + std::to_string(index) +
+                                            " out of range; written as the original " +
+                                            names_.StufenNames[static_cast<size_t>(fallback)]);
         return names_.StufenNames[static_cast<size_t>(fallback)];
     }
 
@@ -164,8 +170,8 @@ void Writer::Infrastructure() {
         Line("");
     }
     if (entries > 15)
-        ws_.BGruppenMemo.push_back("Infrastruktur: " + std::to_string(entries) +
-                                   " entries written; reading a file keeps the first 15");
+        bg_.bgruppen.BGruppenMemo.push_back("Infrastruktur: " + std::to_string(entries) +
+                                            " entries written; reading a file keeps the first 15");
 }
 
 // Table values joined by ","; the first eight one-character values get a blank in front, and
@@ -202,9 +208,9 @@ void Writer::Needs(const std::array<TNeedEntry, kNeedSlots>& needs, int kind, in
         Line("  Menge:      " + FormatQuantity(n.Menge));
         int32_t priority = n.Priority;
         if (priority < 0 || priority > 2) {
-            ws_.BGruppenMemo.push_back(std::string(GroupNames[static_cast<size_t>(g)]) +
-                                       ": priority " + std::to_string(priority) +
-                                       " out of range; written as LOW");
+            bg_.bgruppen.BGruppenMemo.push_back(std::string(GroupNames[static_cast<size_t>(g)]) +
+                                                ": priority " + std::to_string(priority) +
+                                                " out of range; written as LOW");
             priority = 0;
         }
         Line(std::string("  Priority:   ") + PriorityNames[static_cast<size_t>(priority)]);
@@ -235,7 +241,8 @@ void Writer::Groups() {
             Line("  NoDowngrade: TRUE");
         Line("  NahrungTab: " + JoinTable(grp.NahrungTab, false, false));
         Line("  BedarfTab:  " + JoinTable(grp.BedarfTab, true, false));
-        Line("  InfraTab:   " + JoinTable(grp.InfraTab, true, ws_.originalsMode == 1 && g == 3));
+        Line("  InfraTab:   " +
+             JoinTable(grp.InfraTab, true, bg_.bgruppen.originalsMode == 1 && g == 3));
         std::string vermehr;
         for (size_t k = 0; k < grp.VermehrTab.size(); ++k) {
             if (k > 0)
@@ -276,19 +283,20 @@ void Writer::Stages() {
 }
 
 void Writer::Run() {
-    ws_.writePos = 0;
-    ws_.outputImage().SetLength(20000);
+    bg_.files.writePos = 0;
+    bg_.files.outputImage().SetLength(20000);
     Line("");
     Line("[WAREN]");
     Line("");
     Prices("Erze", d_.ErzPreis, [&](size_t slot) {
-        return slot < ErzNames.size() ? std::string(ErzNames[slot]) : ws_.bgruppenData.ErzExtraName;
+        return slot < ErzNames.size() ? std::string(ErzNames[slot])
+                                      : bg_.bgruppen.data.ErzExtraName;
     });
     Prices("Rohstoffe", d_.RohstoffPreis,
            [&](size_t slot) { return std::string(RohstoffNames[slot]); });
     Prices("Baumaterial", d_.BaumaterialPreis, [&](size_t slot) {
         return slot < BaumaterialNames.size() ? std::string(BaumaterialNames[slot])
-                                              : ws_.bgruppenData.BaumaterialExtraName;
+                                              : bg_.bgruppen.data.BaumaterialExtraName;
     });
     Goods();
     Weapons();
@@ -299,19 +307,19 @@ void Writer::Run() {
 
 }  // namespace
 
-std::string BuildBGruppenText(Workspace& ws) {
-    Writer(ws).Run();
-    return std::string(reinterpret_cast<const char*>(ws.outputImage().Data()),
-                       static_cast<size_t>(ws.writePos));
+std::string BuildBGruppenText(const TBGruppenContext& bg) {
+    Writer(bg).Run();
+    return std::string(reinterpret_cast<const char*>(bg.files.outputImage().Data()),
+                       static_cast<size_t>(bg.files.writePos));
 }
 
-void WriteBGruppenFile(Workspace& ws, const std::filesystem::path& fileName) {
-    WriteFileAtomically(fileName, BuildBGruppenText(ws));
+void WriteBGruppenFile(const TBGruppenContext& bg, const std::filesystem::path& fileName) {
+    WriteFileAtomically(fileName, BuildBGruppenText(bg));
 }
 
-void SaveBGruppenFile(Workspace& ws, const std::filesystem::path& fileName, int tag) {
-    ws.originalsMode = tag;
-    WriteBGruppenFile(ws, fileName);
+void SaveBGruppenFile(const TBGruppenContext& bg, const std::filesystem::path& fileName, int tag) {
+    bg.bgruppen.originalsMode = tag;
+    WriteBGruppenFile(bg, fileName);
 }
 
 }  // namespace gw

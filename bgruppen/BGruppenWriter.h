@@ -6,19 +6,19 @@
 
 namespace gw {
 
-class Workspace;
+struct TBGruppenContext;
 
 // Assembles the file text in outputImage (writePos ends behind it) from the data that
 // originalsMode selects and returns it. Entries whose indexes name nothing are left out, each
 // with a line in BGruppenMemo, so that the text always reads back.
-std::string BuildBGruppenText(Workspace& ws);
+std::string BuildBGruppenText(const TBGruppenContext& bg);
 
 // BuildBGruppenText, then the file is written whole, replacing one of the same name.
-void WriteBGruppenFile(Workspace& ws, const std::filesystem::path& fileName);
+void WriteBGruppenFile(const TBGruppenContext& bg, const std::filesystem::path& fileName);
 
 // The two save buttons: originalsMode := tag (0 "Einstellungen als neue BGruppen.dat Datei
 // speichern", 1 "BGruppen.dat mit Originaleinstellungen erzeugen"), then the file is written.
 // The grids are not refreshed.
-void SaveBGruppenFile(Workspace& ws, const std::filesystem::path& fileName, int tag);
+void SaveBGruppenFile(const TBGruppenContext& bg, const std::filesystem::path& fileName, int tag);
 
 }  // namespace gw

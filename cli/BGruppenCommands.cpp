@@ -59,7 +59,7 @@ json NeedsJson(const std::array<TNeedEntry, kNeedSlots>& needs) {
 }
 
 json DataJson(const Workspace& ws) {
-    const TBGruppenData& d = ws.bgruppenData;
+    const TBGruppenData& d = ws.bgruppen.data;
     json goods = json::array();
     for (const TBedarfsgutEntry& e : d.Bedarfsgueter)
         goods.push_back({{"Id", e.Id},
@@ -108,23 +108,23 @@ json DataJson(const Workspace& ws) {
     out["Bedarfsgueter"] = std::move(goods);
     out["Infrastruktur"] = std::move(infra);
     out["Gruppen"] = std::move(groups);
-    out["BedarfsgutNames"] = Array(ws.bgruppenNames.BedarfsgutNames);
-    out["InfrastrukturNames"] = Array(ws.bgruppenNames.InfrastrukturNames);
-    out["StufenNames"] = Array(ws.bgruppenNames.StufenNames);
+    out["BedarfsgutNames"] = Array(ws.bgruppen.names.BedarfsgutNames);
+    out["InfrastrukturNames"] = Array(ws.bgruppen.names.InfrastrukturNames);
+    out["StufenNames"] = Array(ws.bgruppen.names.StufenNames);
     return out;
 }
 
 // Notes about entries that could not be kept go to stderr, as the page shows them in its memo.
 void FlushMemo(CliContext& ctx) {
-    for (const std::string& line : ctx.ws.BGruppenMemo)
+    for (const std::string& line : ctx.ws.bgruppen.BGruppenMemo)
         ctx.host.ShowMessage(line);
-    ctx.ws.BGruppenMemo.clear();
+    ctx.ws.bgruppen.BGruppenMemo.clear();
 }
 
 // Reads the file as the "BGruppen.dat Datei lesen" button does. A missing file or one without
 // "[BGRUPPE]" has shown its message already.
 bool ReadInput(CliContext& ctx, const std::string& input) {
-    const TBGruppenLoad result = LoadBGruppenFile(ctx.ws, PathFromUtf8(input));
+    const TBGruppenLoad result = LoadBGruppenFile(ctx.ws.ForBGruppen(), PathFromUtf8(input));
     FlushMemo(ctx);
     return result == TBGruppenLoad::Read;
 }
@@ -144,7 +144,7 @@ void RegisterBGruppenCommands(CLI::App& app, CliContext& ctx) {
         ->type_name("FILE");
     originals->callback([&ctx, opts] {
         ctx.action = [&ctx, opts] {
-            SaveBGruppenFile(ctx.ws, PathFromUtf8(opts->output), 1);
+            SaveBGruppenFile(ctx.ws.ForBGruppen(), PathFromUtf8(opts->output), 1);
             FlushMemo(ctx);
             return 0;
         };
@@ -163,7 +163,7 @@ void RegisterBGruppenCommands(CLI::App& app, CliContext& ctx) {
             RefuseOverwrite(PathFromUtf8(opts->input), PathFromUtf8(opts->output));
             if (!ReadInput(ctx, opts->input))
                 return 1;
-            SaveBGruppenFile(ctx.ws, PathFromUtf8(opts->output), 0);
+            SaveBGruppenFile(ctx.ws.ForBGruppen(), PathFromUtf8(opts->output), 0);
             FlushMemo(ctx);
             return 0;
         };

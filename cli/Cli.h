@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/Host.h"
-#include "core/Workspace.h"
+#include "session/Workspace.h"
 
 namespace gw::cli {
 

@@ -12,6 +12,7 @@
 #include "core/Primitives.h"
 #include "core/Text.h"
 #include "graphics/ColourTables.h"
+#include "session/OpenContainer.h"
 
 namespace gw::cli {
 
@@ -75,12 +76,12 @@ void PrintRows(const TStringGrid& grid, bool dropEmptyTail) {
 }
 
 int RunItems(CliContext& ctx, const ContainerOptions& o) {
-    static const std::map<std::string, TStringGrid Workspace::*> grids = {
-        {"items", &Workspace::AnlagenGrid},
-        {"shadows", &Workspace::ShadowsGrid},
-        {"effects", &Workspace::EffectsGrid},
-        {"colours", &Workspace::ColourGrid}};
-    const TStringGrid& grid = ctx.ws.*grids.at(o.grid);
+    const std::map<std::string, const TStringGrid*> grids = {
+        {"items", &ctx.ws.container.AnlagenGrid},
+        {"shadows", &ctx.ws.graphics.ShadowsGrid},
+        {"effects", &ctx.ws.graphics.EffectsGrid},
+        {"colours", &ctx.ws.graphics.ColourGrid}};
+    const TStringGrid& grid = *grids.at(o.grid);
     try {
         if (!Open(ctx, o))
             return 1;
@@ -330,10 +331,10 @@ json ItemJson(const TItemRecord& r) {
 int RunShow(CliContext& ctx, const ContainerOptions& o) {
     if (!Open(ctx, o))
         return 1;
-    SelectItemById(ctx.ws, o.id);
-    if (!ctx.ws.currentItem)
+    SelectItemById(ctx.ws.container, o.id);
+    if (!ctx.ws.container.currentItem)
         throw GildwerkError("There is no item " + std::to_string(o.id));
-    const std::string text = ItemJson(*ctx.ws.currentItem).dump(2) + "\n";
+    const std::string text = ItemJson(*ctx.ws.container.currentItem).dump(2) + "\n";
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
 }
@@ -346,23 +347,23 @@ int RunPalettes(CliContext& ctx, const ContainerOptions& o) {
     if (!Open(ctx, o))
         return 1;
     Workspace& ws = ctx.ws;
-    for (const auto& t : ws.colourTables)
+    for (const auto& t : ws.graphics.colourTables)
         RefuseOverwrite(container, out / (std::to_string(t.id) + ".pal"));
     std::error_code ec;
     fs::create_directories(out, ec);
     if (!fs::is_directory(out))
         throw FileError("Cannot create the output directory " + PathToUtf8(out));
-    ws.paths.cluts = PathToUtf8(out);
+    ws.settings.paths.cluts = PathToUtf8(out);
     // Every table, also when there is only one (the button needs two).
     try {
-        WriteAllPalettes(ws);
+        WriteAllPalettes(ws.ForGraphics());
     } catch (const GildwerkError&) {
-        for (const auto& line : ws.palette.PaletteMemo)
+        for (const auto& line : ws.graphics.palette.PaletteMemo)
             std::printf("%s\n", line.c_str());
         throw;
     }
     ctx.host.SetProgress(ProgressBar::Palette, 0, 0);
-    for (const auto& line : ws.palette.PaletteMemo)
+    for (const auto& line : ws.graphics.palette.PaletteMemo)
         std::printf("%s\n", line.c_str());
     return 0;
 }

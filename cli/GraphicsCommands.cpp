@@ -14,6 +14,7 @@
 #include "graphics/ColourTables.h"
 #include "graphics/PngWriter.h"
 #include "graphics/PreviewLayout.h"
+#include "session/OpenContainer.h"
 
 namespace gw::cli {
 
@@ -65,11 +66,11 @@ bool Prepare(CliContext& ctx, const GraphicsOptions& o) {
     open.writeSettings = false;
     if (!OpenContainer(ws, PathFromUtf8(o.container), open))
         return false;
-    ws.activeZoom = o.zoom;
-    ws.render.alphaCheck = o.opaque;
+    ws.graphics.activeZoom = o.zoom;
+    ws.graphics.render.alphaCheck = o.opaque;
     if (o.transparentIndex >= 0) {
-        ws.palette.transpMode = TTranspMode::User;
-        ws.palette.userPanel = std::to_string(o.transparentIndex);
+        ws.graphics.palette.transpMode = TTranspMode::User;
+        ws.graphics.palette.userPanel = std::to_string(o.transparentIndex);
     }
     return true;
 }
@@ -86,15 +87,15 @@ int RunExport(CliContext& ctx, const GraphicsOptions& o) {
         throw FileError("Cannot create the output directory " + PathToUtf8(out));
     // DIR is the graphics directory of the chosen zoom level; shadows and effects go into
     // the folders derived from it.
-    ws.paths.gelaende[static_cast<size_t>(o.zoom)] = PathToUtf8(out);
-    ws.paths.DeriveGraphicsPaths();
+    ws.settings.paths.gelaende[static_cast<size_t>(o.zoom)] = PathToUtf8(out);
+    ws.settings.paths.DeriveGraphicsPaths();
     const bool all = o.mode == "all";
-    ExportBitmaps(ws, all || o.mode == "normal", all || o.mode == "shadow",
+    ExportBitmaps(ws.ForGraphics(), all || o.mode == "normal", all || o.mode == "shadow",
                   all || o.mode == "effects");
     ctx.host.SetProgress(ProgressBar::Save, 0, 0);
     std::printf("%lld files written (%lld bytes) to %s\n",
-                static_cast<long long>(ws.render.filesWritten),
-                static_cast<long long>(ws.render.bytesWritten), PathToUtf8(out).c_str());
+                static_cast<long long>(ws.graphics.render.filesWritten),
+                static_cast<long long>(ws.graphics.render.bytesWritten), PathToUtf8(out).c_str());
     return 0;
 }
 
@@ -104,13 +105,15 @@ int RunRender(CliContext& ctx, const GraphicsOptions& o) {
     if (!Prepare(ctx, o))
         return 1;
     Workspace& ws = ctx.ws;
-    SelectItemById(ws, o.id);
-    if (!ws.currentItem)
+    SelectItemById(ws.container, o.id);
+    if (!ws.container.currentItem)
         throw GildwerkError(fmt::format("There is no item {}", o.id));
     const int mode = kModes.at(o.mode);
-    if (!SelectItemColourTable(ws, *ws.currentItem, GroupForRenderMode(mode)))
+    if (!SelectItemColourTable(ws.ForGraphics(), *ws.container.currentItem,
+                               GroupForRenderMode(mode)))
         throw GildwerkError(fmt::format("Item {} has no colour table to draw with", o.id));
-    const std::vector<TRgbaImage> images = RenderGroupImages(ws, *ws.currentItem, mode);
+    const std::vector<TRgbaImage> images =
+        RenderGroupImages(ws.ForGraphics(), *ws.container.currentItem, mode);
     if (images.empty())
         throw GildwerkError(fmt::format("Item {} has no {} blocks", o.id, o.mode));
     WritePng(out, PreviewSheet(images, Rgba(240, 240, 240)));

@@ -6,8 +6,8 @@
 #include "cli/Cli.h"
 #include "core/Errors.h"
 #include "core/FileSnapshot.h"
-#include "core/Startup.h"
 #include "core/Text.h"
+#include "session/Startup.h"
 
 namespace gw::cli {
 

@@ -12,29 +12,16 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ContainerState.h"
+#include "core/FileImage.h"
+#include "core/Host.h"
 #include "core/ItemParser.h"
 #include "core/Primitives.h"
-#include "core/Settings.h"
-#include "core/Startup.h"
-#include "core/Workspace.h"
-#include "graphics/ColourTables.h"
-#include "graphics/TextureBlocks.h"
+#include "core/TextLists.h"
 
 namespace gw {
 
 namespace {
-
-constexpr int kColourGridCols = 6;
-
-void SetupGrid(Workspace& ws, TStringGrid& grid, int cols, int tag, int firstTitle) {
-    grid.SetSize(cols, 1);
-    grid.tag = tag;
-    const auto& main = ws.texts.MainStrings;
-    for (int c = 0; c < cols; ++c) {
-        const auto line = static_cast<size_t>(firstTitle + c);
-        grid.Cell(c, 0) = line < main.size() ? main[line] : std::string();
-    }
-}
 
 // The pixel data of a zoom level starts 24 bytes behind its TEXTURES tag.
 int32_t DataBase(int32_t texturesPos) {
@@ -44,18 +31,11 @@ int32_t DataBase(int32_t texturesPos) {
     return static_cast<int32_t>(base);
 }
 
-int32_t ClampPos(int64_t pos, const Workspace& ws) {
-    return static_cast<int32_t>(std::clamp<int64_t>(pos, 0, ws.loadedSize));
+int32_t ClampPos(int64_t pos, const TFileImages& files) {
+    return static_cast<int32_t>(std::clamp<int64_t>(pos, 0, files.loadedSize));
 }
 
 }  // namespace
-
-void SetupContainerGrids(Workspace& ws) {
-    SetupGrid(ws, ws.AnlagenGrid, kAnlagenGridCols, 0, 51);
-    SetupGrid(ws, ws.ShadowsGrid, kShadowsGridCols, 3, 335);
-    SetupGrid(ws, ws.EffectsGrid, kEffectsGridCols, 6, 335);
-    SetupGrid(ws, ws.ColourGrid, kColourGridCols, 0, 41);
-}
 
 namespace {
 
@@ -146,15 +126,15 @@ bool HaveAvx2() {
 #endif
 
 // FindTextForward for ENTRY from p (no limit) that also notes every TEXTURES tag it passes.
-bool FindEntryNotingTextures(const Workspace& ws, int32_t& p, TTexturesIndex& index) {
+bool FindEntryNotingTextures(const TFileImages& files, int32_t& p, TTexturesIndex& index) {
     index.valid = false;
-    const TFileImage& img = ImageForSearch(ws, ws.activeImage);
+    const TFileImage& img = ImageForSearch(files, files.activeImage);
     // Candidates where both texts lie wholly in the image; the rest is FindTextForward's.
     const int64_t end =
-        std::min<int64_t>(ws.loadedSize, static_cast<int64_t>(img.Length()) -
-                                             static_cast<int64_t>(kTextures.size()) + 1);
+        std::min<int64_t>(files.loadedSize, static_cast<int64_t>(img.Length()) -
+                                                static_cast<int64_t>(kTextures.size()) + 1);
     if (p < 0 || p >= end)
-        return FindTextForward(ws, ws.activeImage, -1, kEntry, p);
+        return FindTextForward(files, files.activeImage, -1, kEntry, p);
     const uint8_t* data = img.Data();
     index.hits.clear();
     auto candidate = [&](int64_t q) {
@@ -183,20 +163,20 @@ bool FindEntryNotingTextures(const Workspace& ws, int32_t& p, TTexturesIndex& in
     }
     index = {true, p, static_cast<int32_t>(end), std::move(index.hits)};
     int32_t rest = static_cast<int32_t>(end);
-    if (!FindTextForward(ws, ws.activeImage, -1, kEntry, rest))
+    if (!FindTextForward(files, files.activeImage, -1, kEntry, rest))
         return false;
     p = rest;
     return true;
 }
 
 // FindTextForward for TEXTURES (no limit), answered from the index where it covers the search.
-bool FindTextures(const Workspace& ws, const TTexturesIndex& index, int32_t& pos) {
+bool FindTextures(const TFileImages& files, const TTexturesIndex& index, int32_t& pos) {
     // A search starting a little in front of the indexed stretch checks the gap itself.
     if (!index.valid || pos > index.to || pos < index.from - 64)
-        return FindTextForward(ws, ws.activeImage, -1, kTextures, pos);
+        return FindTextForward(files, files.activeImage, -1, kTextures, pos);
     if (pos < index.from) {
         int32_t q = pos;
-        if (FindTextForward(ws, ws.activeImage, index.from, kTextures, q)) {
+        if (FindTextForward(files, files.activeImage, index.from, kTextures, q)) {
             pos = q;
             return true;
         }
@@ -207,7 +187,7 @@ bool FindTextures(const Workspace& ws, const TTexturesIndex& index, int32_t& pos
         return true;
     }
     int32_t rest = index.to;
-    if (!FindTextForward(ws, ws.activeImage, -1, kTextures, rest))
+    if (!FindTextForward(files, files.activeImage, -1, kTextures, rest))
         return false;
     pos = rest;
     return true;
@@ -216,17 +196,18 @@ bool FindTextures(const Workspace& ws, const TTexturesIndex& index, int32_t& pos
 // CountItems, keeping what its last ENTRY search saw: *noEntryFrom is where that search
 // started when it failed (no ENTRY tag starts at or behind it), *textures the TEXTURES tags
 // it passed.
-int32_t CountItemsScan(Workspace& ws, int32_t* noEntryFrom, TTexturesIndex* textures) {
+int32_t CountItemsScan(const TFileImages& files, IHost& host, int32_t* noEntryFrom,
+                       TTexturesIndex* textures) {
     int32_t count = 1;
     int32_t p = 0;
     TTexturesIndex scratch;
     TTexturesIndex& index = textures ? *textures : scratch;
     if (noEntryFrom)
         *noEntryFrom = std::numeric_limits<int32_t>::max();
-    if (FindTextForward(ws, ws.activeImage, -1, "ANLAGEN", p)) {
+    if (FindTextForward(files, files.activeImage, -1, "ANLAGEN", p)) {
         for (;;) {
             const int32_t from = p;
-            if (!FindEntryNotingTextures(ws, p, index)) {
+            if (!FindEntryNotingTextures(files, p, index)) {
                 if (noEntryFrom)
                     *noEntryFrom = from;
                 break;
@@ -234,7 +215,7 @@ int32_t CountItemsScan(Workspace& ws, int32_t* noEntryFrom, TTexturesIndex* text
             ++count;
             int32_t size = 0;
             try {
-                size = ReadInt(ws, 0, 4, int64_t{p} + 12);
+                size = ReadInt(files, 0, 4, int64_t{p} + 12);
             } catch (const RangeError&) {
                 // The scan stops with a message at this item; it still gets its row.
                 index.valid = false;
@@ -242,14 +223,14 @@ int32_t CountItemsScan(Workspace& ws, int32_t* noEntryFrom, TTexturesIndex* text
             }
             // Jumping size + 10 lands 6 bytes before the item's end, past nested ENTRY tags.
             const int64_t next = int64_t{p} + size + 10;
-            if (next >= ws.loadedSize) {
+            if (next >= files.loadedSize) {
                 index.valid = false;
                 break;
             }
             p = static_cast<int32_t>(next);
         }
     }
-    ws.Host().SetProgress(ProgressBar::Main, 0, count);
+    host.SetProgress(ProgressBar::Main, 0, count);
     return count;
 }
 
@@ -259,145 +240,117 @@ namespace {
 
 // A damaged file can hold an ENTRY tag every few bytes, and every one becomes a record of a few
 // kilobytes and a grid row: such a table is refused before it is built.
-void CheckItemCount(const Workspace& ws, int64_t rows) {
+void CheckItemCount(const TFileImages& files, int64_t rows) {
     const auto perRow =
         static_cast<int64_t>(sizeof(TItemRecord) + kAnlagenGridCols * sizeof(std::string));
-    const int64_t budget = (int64_t{256} << 20) + 16 * int64_t{ws.loadedSize};
+    const int64_t budget = (int64_t{256} << 20) + 16 * int64_t{files.loadedSize};
     if (rows * perRow > budget)
         throw RangeError("Range check error: " + std::to_string(rows - 1) +
-                         " items are more than a file of " + std::to_string(ws.loadedSize) +
+                         " items are more than a file of " + std::to_string(files.loadedSize) +
                          " bytes can hold");
 }
 
 }  // namespace
 
-int32_t CountItems(Workspace& ws) {
-    return CountItemsScan(ws, nullptr, nullptr);
+int32_t CountItems(const TFileImages& files, IHost& host) {
+    return CountItemsScan(files, host, nullptr, nullptr);
 }
 
-void BuildItemTable(Workspace& ws) {
-    TStringGrid& grid = ws.AnlagenGrid;
+void BuildItemTable(const TFileImages& files, const TTextLists& texts, TContainerState& container,
+                    IHost& host, IHouseGraphicsReader* graphics) {
+    TStringGrid& grid = container.AnlagenGrid;
     if (grid.ColCount() != kAnlagenGridCols || grid.RowCount() < 1)
         grid.SetSize(kAnlagenGridCols, 1);
     grid.SetRowCount(1);
     int32_t noEntryFrom = 0;
     TTexturesIndex textures;
-    const int32_t count = CountItemsScan(ws, &noEntryFrom, &textures);
-    CheckItemCount(ws, count);
+    const int32_t count = CountItemsScan(files, host, &noEntryFrom, &textures);
+    CheckItemCount(files, count);
     grid.SetRowCount(count);
-    ws.ShadowsGrid.SetRowCount(1);
-    ws.EffectsGrid.SetRowCount(1);
-    ws.AddDebugLine("Creating item table info " + std::to_string(grid.RowCount()));
+    host.AddDebugLine("Creating item table info " + std::to_string(grid.RowCount()));
 
     int32_t a = 0;
-    if (!FindTextForward(ws, ws.activeImage, -1, "ANLAGEN", a)) {
-        ws.AddDebugLine("No ANLAGEN tag found: the item table stays empty");
+    if (!FindTextForward(files, files.activeImage, -1, "ANLAGEN", a)) {
+        host.AddDebugLine("No ANLAGEN tag found: the item table stays empty");
         throw ContainerError("Not a container: no ANLAGEN tag in the file (" +
-                             std::to_string(ws.loadedSize) + " bytes)");
+                             std::to_string(files.loadedSize) + " bytes)");
     }
     // The scan starts 5 bytes in front of the tag, but never in front of the file.
     int32_t pos = std::max(a - 5, 0);
-    FindTextForward(ws, ws.activeImage, -1, "ANLAGEN", pos);
+    FindTextForward(files, files.activeImage, -1, "ANLAGEN", pos);
     try {
-        ws.AddDebugLine("Anlagengrösse: " + std::to_string(ReadInt(ws, 0, 4, 12)));
+        host.AddDebugLine("Anlagengrösse: " + std::to_string(ReadInt(files, 0, 4, 12)));
     } catch (const GildwerkError&) {
         RethrowWithContext("Container header: ");
     }
 
-    const TextList& ids = ws.texts.IdentifierList;
+    const TextList& ids = texts.IdentifierList;
     for (int k = 1; k <= 23; ++k)
         ListLine(ids, k, "IDENTIFIERS.txt");
-    TGraphicsScan graphics(ws);
+    const TParseContext parse{files, texts, grid};
     int32_t lastScanPos = pos;
     int n = 0;
     for (;;) {
         // The count's last search found no ENTRY tag starting at or behind noEntryFrom.
-        const int64_t limit = noEntryFrom < ws.loadedSize ? noEntryFrom : -1;
-        if (pos >= noEntryFrom || !FindTextForward(ws, ws.activeImage, limit, "ENTRY", pos))
+        const int64_t limit = noEntryFrom < files.loadedSize ? noEntryFrom : -1;
+        if (pos >= noEntryFrom || !FindTextForward(files, files.activeImage, limit, "ENTRY", pos))
             break;
-        ws.itemList.push_back(NewItemRecord());
-        TItemRecord& item = *ws.itemList.back();
-        ws.currentItem = &item;
+        container.itemList.push_back(NewItemRecord());
+        TItemRecord& item = *container.itemList.back();
+        container.currentItem = &item;
         ++n;
         int64_t itemEnd = 0;
         bool idKnown = false;
         try {
             item.entry.position = pos;
-            item.entry.size = ReadInt(ws, 0, 4, int64_t{pos} + 12);
-            item.entry.integer1 = ReadInt(ws, 0, 4, int64_t{pos} + 16);
-            item.entry.id = ReadInt(ws, 0, 4, int64_t{pos} + 20);
+            item.entry.size = ReadInt(files, 0, 4, int64_t{pos} + 12);
+            item.entry.integer1 = ReadInt(files, 0, 4, int64_t{pos} + 16);
+            item.entry.id = ReadInt(files, 0, 4, int64_t{pos} + 20);
             idKnown = true;
             // The item count of CountItems and the scan can differ on damaged files.
             if (n >= grid.RowCount()) {
-                CheckItemCount(ws, n + 1);
+                CheckItemCount(files, n + 1);
                 grid.SetRowCount(n + 1);
             }
             grid.Cell(0, n) = std::to_string(item.entry.id);
             itemEnd = int64_t{pos} + item.entry.size + 12;
             // Bytes behind the loaded file may still hold an earlier, longer file.
-            if (itemEnd > ws.loadedSize)
+            if (itemEnd > files.loadedSize)
                 throw RangeError("size " + std::to_string(item.entry.size) +
                                  " runs past the end of the file (" +
-                                 std::to_string(ws.loadedSize) + " bytes)");
+                                 std::to_string(files.loadedSize) + " bytes)");
             TScanState scan;
             scan.scanPos = pos;
             scan.row = n;
-            scan.graphics = &graphics;
+            scan.graphics = graphics;
             for (int k = 1; k <= 23; ++k)
-                ParseChunk(ws, scan, itemEnd, k, ids[static_cast<size_t>(k)]);
+                ParseChunk(parse, item, scan, itemEnd, k, ids[static_cast<size_t>(k)]);
         } catch (const GildwerkError&) {
             RethrowWithContext("Item " + (idKnown ? std::to_string(item.entry.id) : "?") +
                                " (ENTRY at position " + std::to_string(pos) + "): ");
         }
-        ws.Host().ProcessEvents();
-        pos = ClampPos(itemEnd - 5, ws);
+        host.ProcessEvents();
+        pos = ClampPos(itemEnd - 5, files);
         lastScanPos = pos;
-        ws.Host().SetProgress(ProgressBar::Main, n, count);
+        host.SetProgress(ProgressBar::Main, n, count);
     }
-    graphics.shadowRows.Finish();
-    graphics.effectRows.Finish();
 
     // The pixel data of each zoom level lies in the TEXTURES chunks behind the last item; a
     // second tag closer than 100 bytes belongs to the first chunk's data.
-    auto& zdb = ws.zoomDataBase;
+    auto& zdb = container.zoomDataBase;
     int32_t p = lastScanPos;
-    if (FindTextures(ws, textures, p))
+    if (FindTextures(files, textures, p))
         zdb[0] = DataBase(p);
     else
         zdb[0] = lastScanPos;
     for (size_t z = 1; z < 3; ++z) {
-        p = ClampPos(int64_t{p} + 100, ws);
-        if (FindTextures(ws, textures, p))
+        p = ClampPos(int64_t{p} + 100, files);
+        if (FindTextures(files, textures, p))
             zdb[z] = DataBase(p);
     }
-    ws.AddDebugLine("Zoom high :" + PadNumber(zdb[0], 10, true));
-    ws.AddDebugLine("Zoom med  :" + PadNumber(zdb[1], 10, true));
-    ws.AddDebugLine("Zoom low  :" + PadNumber(zdb[2], 10, true));
-}
-
-bool OpenContainer(Workspace& ws, const std::filesystem::path& path, const TOpenOptions& options) {
-    ws.containerBusy = true;
-    ws.paths.anlagen = PathToUtf8(path);
-    ws.AddDebugLine("Allocating memory");
-    ws.activeImage = 0;
-    const bool loaded = LoadFileImage(ws, path);
-    if (loaded) {
-        // Nothing of the previous container stays.
-        FreeItemRecords(ws);
-        for (auto& list : ws.BlockRefList)
-            list.Clear();
-        ws.BshList = {kBshListHeader};
-        ws.zoomDataBase = {0, 0, 0};
-        SetupContainerGrids(ws);
-        ws.autoCheck = options.autoCheck;
-        LoadColourTables(ws);
-        BuildItemTable(ws);
-    }
-    if (options.writeSettings)
-        WriteSettings(ws, true);
-    ws.currentItem = nullptr;
-    ws.containerBusy = false;
-    return loaded;
+    host.AddDebugLine("Zoom high :" + PadNumber(zdb[0], 10, true));
+    host.AddDebugLine("Zoom med  :" + PadNumber(zdb[1], 10, true));
+    host.AddDebugLine("Zoom low  :" + PadNumber(zdb[2], 10, true));
 }
 
 }  // namespace gw

@@ -1,14 +1,17 @@
 #pragma once
-// Opening a container: loading it, the colour tables, the item table (one record and one
-// AnlagenGrid row per item, every chunk parsed) and the zoom data bases behind the items.
+// The item table of a container: one record and one AnlagenGrid row per item, every chunk
+// parsed, and the zoom data bases behind the items.
 #include <cstdint>
-#include <filesystem>
 
 #include "core/Errors.h"
 
 namespace gw {
 
-class Workspace;
+class IHost;
+class IHouseGraphicsReader;
+struct TContainerState;
+struct TFileImages;
+struct TTextLists;
 
 // A file that cannot be a container (no ANLAGEN tag).
 class ContainerError : public GildwerkError {
@@ -18,28 +21,14 @@ class ContainerError : public GildwerkError {
 
 inline constexpr int kAnlagenGridCols = 9;
 
-// Column counts, tags (0, 3, 6) and title rows of AnlagenGrid, ShadowsGrid, EffectsGrid and
-// ColourGrid; the titles come from MainStrings when it holds them. Data rows are dropped.
-void SetupContainerGrids(Workspace& ws);
-
 // The rows AnlagenGrid needs (items + 1); resets the main progress bar to that maximum.
-int32_t CountItems(Workspace& ws);
+int32_t CountItems(const TFileImages& files, IHost& host);
 
-// The scan over all items; the colour tables have been read before. Errors end the scan at
-// the current item with a message naming the item and the file position; the rows and records
-// built so far stay.
-void BuildItemTable(Workspace& ws);
-
-struct TOpenOptions {
-    bool autoCheck = true;      // the AutoCheck box at open time
-    bool writeSettings = true;  // remember the container in Gildwerk.ini (the GUI)
-};
-
-// The open command without its dialog: containerBusy, load, colour tables, item table, zoom
-// data bases, settings. Everything the previous container left (records, grids, lists,
-// colour tables) is replaced. Returns false when the file does not exist (message shown);
-// throws GildwerkError when the open ends at bad data (containerBusy then stays set).
-bool OpenContainer(Workspace& ws, const std::filesystem::path& path,
-                   const TOpenOptions& options = {});
+// The scan over all items of the loaded container; the colour tables have been read before.
+// Each item's HAEUSER chunk goes to graphics (not read without one). Errors end the scan at the
+// current item with a message naming the item and the file position; the rows and records built
+// so far stay.
+void BuildItemTable(const TFileImages& files, const TTextLists& texts, TContainerState& container,
+                    IHost& host, IHouseGraphicsReader* graphics);
 
 }  // namespace gw

@@ -1,5 +1,6 @@
 #pragma once
 // A whole file held in memory and accessed by absolute byte position.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -57,6 +58,21 @@ class TFileImage {
     Buffer data_;
     size_t length_ = 0;
     size_t capacity_ = 0;
+};
+
+enum ImageNo : int { kContainerImage = 0, kOutputImage = 1, kSideImage = 2 };
+
+// The three file images and the positions that loading, searching and writing share.
+struct TFileImages {
+    std::array<TFileImage, 3> images;  // containerImage, outputImage, sideImage
+    TFileImage& containerImage() { return images[kContainerImage]; }
+    TFileImage& outputImage() { return images[kOutputImage]; }
+    TFileImage& sideImage() { return images[kSideImage]; }
+    const TFileImage& containerImage() const { return images[kContainerImage]; }
+    int32_t activeImage = 0;    // 0: loading fills and searches use containerImage, else sideImage
+    int32_t loadedSize = 0;     // size of the file loaded last
+    int32_t containerSize = 0;  // size of the container loaded last
+    int32_t writePos = 0;       // where the write primitives put the next bytes of outputImage
 };
 
 }  // namespace gw

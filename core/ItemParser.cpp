@@ -5,9 +5,11 @@
 
 #include "core/ContainerValues.h"
 #include "core/Errors.h"
+#include "core/FileImage.h"
+#include "core/ItemRecord.h"
 #include "core/Primitives.h"
-#include "core/Workspace.h"
-#include "graphics/TextureBlocks.h"
+#include "core/StringGrid.h"
+#include "core/TextLists.h"
 
 namespace gw {
 
@@ -24,19 +26,19 @@ using container::Word;
 }
 
 // Matches the zero-terminated text at pos against a type list. Returns the text's full length.
-int64_t MatchTypeText(const Workspace& ws, int64_t pos, const TextList& list, int& line,
+int64_t MatchTypeText(const TFileImages& files, int64_t pos, const TextList& list, int& line,
                       std::string& kept) {
-    const int64_t len = ZTextLength(ws, pos);
-    const auto* bytes = reinterpret_cast<const char*>(ws.images[kContainerImage].Data() + pos);
+    const int64_t len = ZTextLength(files, pos);
+    const auto* bytes = reinterpret_cast<const char*>(files.images[kContainerImage].Data() + pos);
     line = FindTypeLine(list, std::string_view(bytes, static_cast<size_t>(len)));
     kept = line >= 0 ? std::string(bytes, static_cast<size_t>(std::min<int64_t>(len, 20))) : "";
     return len;
 }
 
-void ReadTypeText(const Workspace& ws, int64_t p, const TextList& list, TTypeTextChunk& c) {
+void ReadTypeText(const TFileImages& files, int64_t p, const TextList& list, TTypeTextChunk& c) {
     int line = -1;
     std::string kept;
-    const int64_t len = MatchTypeText(ws, p + 16, list, line, kept);
+    const int64_t len = MatchTypeText(files, p + 16, list, line, kept);
     if (line >= 0) {
         c.lineNumber = line;
         c.text = std::move(kept);
@@ -48,19 +50,20 @@ void ReadTypeText(const Workspace& ws, int64_t p, const TextList& list, TTypeTex
     }
 }
 
-void ReadTypeTextPair(const Workspace& ws, int64_t p, const TextList& list, TTypeTextPairChunk& c) {
+void ReadTypeTextPair(const TFileImages& files, int64_t p, const TextList& list,
+                      TTypeTextPairChunk& c) {
     int64_t at = p + 16;
     for (size_t i = 0; i < 2; ++i) {
         int line = -1;
         std::string kept;
-        const int64_t len = MatchTypeText(ws, at, list, line, kept);
+        const int64_t len = MatchTypeText(files, at, list, line, kept);
         c.lineNumber[i] = line >= 0 ? line : 0;
         c.text[i] = line >= 0 ? std::move(kept) : "UNUSED";
         at += len + 1;
     }
 }
 
-void ReadMask(const Workspace& ws, int64_t p, int32_t size, const TItemRecord& item,
+void ReadMask(const TFileImages& files, int64_t p, int32_t size, const TItemRecord& item,
               TMaskChunk& m) {
     m.columns = 3 * item.head.byte1;
     const int32_t rows = size / 4;
@@ -70,17 +73,17 @@ void ReadMask(const Workspace& ws, int64_t p, int32_t size, const TItemRecord& i
         Overflow("mask rows", rows, 32);
     for (int32_t j = 0; j < rows; ++j)
         m.rowBits[static_cast<size_t>(j)] =
-            static_cast<uint32_t>(Int(ws, p + 16 + 4 * j)) & 0x7FFFFFFFu;
+            static_cast<uint32_t>(Int(files, p + 16 + 4 * j)) & 0x7FFFFFFFu;
 }
 
-void ReadPoints(const Workspace& ws, int64_t p, uint16_t size, TPointsChunk& c) {
+void ReadPoints(const TFileImages& files, int64_t p, uint16_t size, TPointsChunk& c) {
     c.size = size;
     const int n = size / 8;
     if (n > 21)
         Overflow("points", n, 21);
     for (int i = 0; i < n; ++i) {
-        c.points[static_cast<size_t>(i)].x = Single(ws, p + 8 + 8 * i);
-        c.points[static_cast<size_t>(i)].y = Single(ws, p + 12 + 8 * i);
+        c.points[static_cast<size_t>(i)].x = Single(files, p + 8 + 8 * i);
+        c.points[static_cast<size_t>(i)].y = Single(files, p + 12 + 8 * i);
     }
 }
 
@@ -92,24 +95,26 @@ uint8_t GridCoordinate(float v) {
     return static_cast<uint8_t>(g);
 }
 
-void ReadChunk(Workspace& ws, TScanState& scan, TItemRecord& item, int k, int64_t p, int32_t size) {
-    const auto& t = ws.texts;
+void ReadChunk(const TParseContext& ctx, TScanState& scan, TItemRecord& item, int k, int64_t p,
+               int32_t size) {
+    const TFileImages& files = ctx.files;
+    const auto& t = ctx.texts;
     switch (k) {
         case 1: {
             auto& c = item.version2;
             c.size = size;
-            c.word0 = Word(ws, p + 16);
-            c.word1 = Word(ws, p + 18);
+            c.word0 = Word(files, p + 16);
+            c.word1 = Word(files, p + 18);
             if (size == 12) {
-                c.integer0 = Int(ws, p + 20);
-                c.integer1 = Int(ws, p + 24);
+                c.integer0 = Int(files, p + 20);
+                c.integer1 = Int(files, p + 24);
             } else {
-                c.word2 = Word(ws, p + 20);
-                c.integer0 = Int(ws, p + 22);
-                c.integer1 = Int(ws, p + 26);
-                c.word3 = Word(ws, p + 30);
-                c.integer2 = Int(ws, p + 32);
-                c.integer3 = Int(ws, p + 36);
+                c.word2 = Word(files, p + 20);
+                c.integer0 = Int(files, p + 22);
+                c.integer1 = Int(files, p + 26);
+                c.word3 = Word(files, p + 30);
+                c.integer2 = Int(files, p + 32);
+                c.integer3 = Int(files, p + 36);
             }
             break;
         }
@@ -119,74 +124,74 @@ void ReadChunk(Workspace& ws, TScanState& scan, TItemRecord& item, int k, int64_
             uint8_t* bytes1to8[] = {&h.byte1, &h.byte2, &h.byte3, &h.byte4,
                                     &h.byte5, &h.byte6, &h.byte7, &h.byte8};
             for (int i = 0; i < 8; ++i) {
-                *bytes1to8[i] = Byte(ws, p + 16 + i);
+                *bytes1to8[i] = Byte(files, p + 16 + i);
                 if (i == 1) {
-                    ws.AnlagenGrid.Cell(1, scan.row) = std::to_string(h.byte1);
-                    ws.AnlagenGrid.Cell(2, scan.row) = std::to_string(h.byte2);
+                    ctx.AnlagenGrid.Cell(1, scan.row) = std::to_string(h.byte1);
+                    ctx.AnlagenGrid.Cell(2, scan.row) = std::to_string(h.byte2);
                 }
             }
-            h.word1 = Word(ws, p + 24);
-            h.byte9 = Byte(ws, p + 26);
-            h.byte10 = Byte(ws, p + 27);
-            h.word2 = Word(ws, p + 28);
-            h.word3 = Word(ws, p + 30);
-            h.byte11 = Byte(ws, p + 32);
-            h.byte12 = Byte(ws, p + 33);
-            h.byte13 = Byte(ws, p + 34);
-            h.byte14 = Byte(ws, p + 35);
-            h.single1 = Single(ws, p + 36);
-            h.word4 = Word(ws, p + 40);
-            h.word5 = Word(ws, p + 42);
-            h.integer1 = Int(ws, p + 44);
-            h.byte15 = Byte(ws, p + 48);
-            h.byte16 = Byte(ws, p + 49);
-            h.byte17 = Byte(ws, p + 50);
-            h.byte18 = Byte(ws, p + 51);
+            h.word1 = Word(files, p + 24);
+            h.byte9 = Byte(files, p + 26);
+            h.byte10 = Byte(files, p + 27);
+            h.word2 = Word(files, p + 28);
+            h.word3 = Word(files, p + 30);
+            h.byte11 = Byte(files, p + 32);
+            h.byte12 = Byte(files, p + 33);
+            h.byte13 = Byte(files, p + 34);
+            h.byte14 = Byte(files, p + 35);
+            h.single1 = Single(files, p + 36);
+            h.word4 = Word(files, p + 40);
+            h.word5 = Word(files, p + 42);
+            h.integer1 = Int(files, p + 44);
+            h.byte15 = Byte(files, p + 48);
+            h.byte16 = Byte(files, p + 49);
+            h.byte17 = Byte(files, p + 50);
+            h.byte18 = Byte(files, p + 51);
             if (size > 36) {
-                h.word6 = Word(ws, p + 52);
-                h.word7 = Word(ws, p + 54);
-                h.word8 = Word(ws, p + 56);
-                h.word9 = Word(ws, p + 58);
+                h.word6 = Word(files, p + 52);
+                h.word7 = Word(files, p + 54);
+                h.word8 = Word(files, p + 56);
+                h.word9 = Word(files, p + 58);
             }
             if (size > 44) {
-                h.word10 = Word(ws, p + 60);
-                h.word11 = Word(ws, p + 62);
-                h.word12 = Word(ws, p + 64);
-                h.word13 = Word(ws, p + 66);
+                h.word10 = Word(files, p + 60);
+                h.word11 = Word(files, p + 62);
+                h.word12 = Word(files, p + 64);
+                h.word13 = Word(files, p + 66);
             }
             if (size > 52)
-                h.integer2 = Int(ws, p + 68);
+                h.integer2 = Int(files, p + 68);
             break;
         }
         case 3:
-            ReadTypeText(ws, p, t.ProdTypeList, item.prodType);
+            ReadTypeText(files, p, t.ProdTypeList, item.prodType);
             break;
         case 4: {
             auto& c = item.prod3;
             c.size = size;
             for (int i = 0; i < 4; ++i)
-                c.words[static_cast<size_t>(i)] = Word(ws, p + 16 + 2 * i);
+                c.words[static_cast<size_t>(i)] = Word(files, p + 16 + 2 * i);
             for (int i = 0; i < 8; ++i)
-                c.singles[static_cast<size_t>(i)] = Single(ws, p + 24 + 4 * i);
+                c.singles[static_cast<size_t>(i)] = Single(files, p + 24 + 4 * i);
             for (int i = 0; i < 10; ++i)
-                c.bytes[static_cast<size_t>(i)] = Byte(ws, p + 56 + i);
+                c.bytes[static_cast<size_t>(i)] = Byte(files, p + 56 + i);
             for (int i = 0; i < 8; ++i)
-                c.words[static_cast<size_t>(4 + i)] = Word(ws, p + 66 + 2 * i);
-            c.bytes[10] = Byte(ws, p + 82);
-            c.bytes[11] = Byte(ws, p + 83);
+                c.words[static_cast<size_t>(4 + i)] = Word(files, p + 66 + 2 * i);
+            c.bytes[10] = Byte(files, p + 82);
+            c.bytes[11] = Byte(files, p + 83);
             break;
         }
         case 5:
-            ReadTypeText(ws, p, t.InframinList, item.inframin);
+            ReadTypeText(files, p, t.InframinList, item.inframin);
             break;
         case 6:
-            ReadTypeText(ws, p, t.ForschTypeList, item.forschType);
+            ReadTypeText(files, p, t.ForschTypeList, item.forschType);
             break;
         case 7:
-            ReadTypeTextPair(ws, p, t.WareList, item.ware);
+            ReadTypeTextPair(files, p, t.WareList, item.ware);
             break;
         case 8:
-            ReadTypeTextPair(ws, p, t.RohstoffList, item.rohstoff);
+            ReadTypeTextPair(files, p, t.RohstoffList, item.rohstoff);
             break;
         case 9: {
             auto& c = item.bauSample;
@@ -196,18 +201,18 @@ void ReadChunk(Workspace& ws, TScanState& scan, TItemRecord& item, int k, int64_
                 const auto keep = static_cast<size_t>(std::min(size, 255));
                 c.text.resize(keep);
                 for (size_t i = 0; i < keep; ++i)
-                    c.text[i] = static_cast<char>(Byte(ws, p + 16 + static_cast<int64_t>(i)));
+                    c.text[i] = static_cast<char>(Byte(files, p + 16 + static_cast<int64_t>(i)));
             }
             break;
         }
         case 10:
-            ReadMask(ws, p, size, item, item.walkMask);
+            ReadMask(files, p, size, item, item.walkMask);
             break;
         case 11:
-            ReadMask(ws, p, size, item, item.shotMask);
+            ReadMask(files, p, size, item, item.shotMask);
             break;
         case 12:
-            ReadMask(ws, p, size, item, item.ownMask);
+            ReadMask(files, p, size, item, item.ownMask);
             break;
         case 13: {
             auto& c = item.highMap;
@@ -227,7 +232,7 @@ void ReadChunk(Workspace& ws, TScanState& scan, TItemRecord& item, int k, int64_
             for (int32_t j = 0; j < rows; ++j)
                 for (int32_t col = 0; col < w; ++col)
                     c.cells[static_cast<size_t>(j)][static_cast<size_t>(col)] =
-                        Byte(ws, p + 16 + static_cast<int64_t>(j) * w + col);
+                        Byte(files, p + 16 + static_cast<int64_t>(j) * w + col);
             break;
         }
         case 14: {
@@ -241,9 +246,9 @@ void ReadChunk(Workspace& ws, TScanState& scan, TItemRecord& item, int k, int64_
                 Overflow("points", n, 21);
             for (int32_t i = 0; i < n; ++i) {
                 auto& pt = c.points[static_cast<size_t>(i)];
-                pt.x = Single(ws, p + 16 + 12 * i);
-                pt.y = Single(ws, p + 20 + 12 * i);
-                pt.z = Single(ws, p + 24 + 12 * i);
+                pt.x = Single(files, p + 16 + 12 * i);
+                pt.y = Single(files, p + 20 + 12 * i);
+                pt.z = Single(files, p + 24 + 12 * i);
             }
             break;
         }
@@ -251,13 +256,13 @@ void ReadChunk(Workspace& ws, TScanState& scan, TItemRecord& item, int k, int64_
             item.objectPos.size = size;
             break;
         case 16:
-            ReadPoints(ws, p, static_cast<uint16_t>(size), item.schuss);
+            ReadPoints(files, p, static_cast<uint16_t>(size), item.schuss);
             break;
         case 17:
-            ReadPoints(ws, p, static_cast<uint16_t>(size), item.fire);
+            ReadPoints(files, p, static_cast<uint16_t>(size), item.fire);
             break;
         case 18:
-            ReadPoints(ws, p, static_cast<uint16_t>(size), item.ausPos);
+            ReadPoints(files, p, static_cast<uint16_t>(size), item.ausPos);
             break;
         case 19: {
             auto& c = item.conpo2;
@@ -267,22 +272,22 @@ void ReadChunk(Workspace& ws, TScanState& scan, TItemRecord& item, int k, int64_
                 Overflow("CONPO2 entries", n, 64);
             for (int32_t i = 0; i < n; ++i) {
                 const auto u = static_cast<size_t>(i);
-                c.x[u] = Byte(ws, p + 8 + 3 * i);
-                c.y[u] = Byte(ws, p + 9 + 3 * i);
-                c.orientation[u] = std::min<uint8_t>(Byte(ws, p + 10 + 3 * i), 3);
+                c.x[u] = Byte(files, p + 8 + 3 * i);
+                c.y[u] = Byte(files, p + 9 + 3 * i);
+                c.orientation[u] = std::min<uint8_t>(Byte(files, p + 10 + 3 * i), 3);
             }
             break;
         }
         case 20: {
             auto& c = item.wplane;
             c.size = static_cast<uint16_t>(size);
-            c.integer1 = Int(ws, p + 8);
+            c.integer1 = Int(files, p + 8);
             for (int i = 0; i < 12; ++i)
-                c.singles1[static_cast<size_t>(i)] = Single(ws, p + 12 + 4 * i);
+                c.singles1[static_cast<size_t>(i)] = Single(files, p + 12 + 4 * i);
             if (size > 52) {
-                c.integer2 = Int(ws, p + 60);
+                c.integer2 = Int(files, p + 60);
                 for (int i = 0; i < 12; ++i)
-                    c.singles2[static_cast<size_t>(i)] = Single(ws, p + 64 + 4 * i);
+                    c.singles2[static_cast<size_t>(i)] = Single(files, p + 64 + 4 * i);
             }
             break;
         }
@@ -294,8 +299,8 @@ void ReadChunk(Workspace& ws, TScanState& scan, TItemRecord& item, int k, int64_
                 Overflow("ENTRANCE points", n, 32);
             for (int32_t i = 0; i < n; ++i) {
                 const auto u = static_cast<size_t>(i);
-                c.x[u] = Single(ws, p + 16 + 8 * i);
-                c.y[u] = Single(ws, p + 20 + 8 * i);
+                c.x[u] = Single(files, p + 16 + 8 * i);
+                c.y[u] = Single(files, p + 20 + 8 * i);
                 c.gridX[u] = GridCoordinate(c.x[u]);
                 c.gridY[u] = GridCoordinate(c.y[u]);
             }
@@ -309,19 +314,20 @@ void ReadChunk(Workspace& ws, TScanState& scan, TItemRecord& item, int k, int64_
                 c.values[i] = -1;
             if (n > 6)
                 Overflow("COLORS values", n, 6);
-            const int lastCol = ws.AnlagenGrid.ColCount() - 1;
+            const int lastCol = ctx.AnlagenGrid.ColCount() - 1;
             for (int32_t i = 0; i < n; ++i) {
-                c.values[static_cast<size_t>(i)] = Int(ws, p + 16 + 4 * i);
+                c.values[static_cast<size_t>(i)] = Int(files, p + 16 + 4 * i);
                 // Values 4 and 5 have no column of their own: kept, not shown.
                 if (5 + i <= lastCol)
-                    ws.AnlagenGrid.Cell(5 + i, scan.row) =
+                    ctx.AnlagenGrid.Cell(5 + i, scan.row) =
                         std::to_string(c.values[static_cast<size_t>(i)]);
             }
             break;
         }
         case 23:
             item.houseGraphicsPos = static_cast<int32_t>(p);
-            ParseHouseGraphics(ws, item, static_cast<int32_t>(p), scan.row, scan.graphics);
+            if (scan.graphics)
+                scan.graphics->ReadHouseGraphics(item, static_cast<int32_t>(p), scan.row);
             break;
         default:
             throw RangeError("Range check error: chunk kind " + std::to_string(k));
@@ -392,10 +398,10 @@ int FindTypeLine(const TextList& list, std::string_view text) {
     return -1;
 }
 
-int64_t ZTextLength(const Workspace& ws, int64_t pos) {
-    const TFileImage& img = ws.images[kContainerImage];
+int64_t ZTextLength(const TFileImages& files, int64_t pos) {
+    const TFileImage& img = files.images[kContainerImage];
     if (!img.Contains(pos, 1))
-        ReadInt(ws, 0, 1, pos);  // throws the usual range error
+        ReadInt(files, 0, 1, pos);  // throws the usual range error
     const uint8_t* start = img.Data() + pos;
     const void* zero = std::memchr(start, 0, img.Length() - static_cast<size_t>(pos));
     if (!zero)
@@ -404,10 +410,10 @@ int64_t ZTextLength(const Workspace& ws, int64_t pos) {
     return static_cast<const uint8_t*>(zero) - start;
 }
 
-std::string ReadZText(const Workspace& ws, int64_t pos, size_t maxKeep) {
-    const TFileImage& img = ws.images[kContainerImage];
+std::string ReadZText(const TFileImages& files, int64_t pos, size_t maxKeep) {
+    const TFileImage& img = files.images[kContainerImage];
     if (!img.Contains(pos, 1))
-        ReadInt(ws, 0, 1, pos);
+        ReadInt(files, 0, 1, pos);
     const auto* start = reinterpret_cast<const char*>(img.Data() + pos);
     const size_t avail = img.Length() - static_cast<size_t>(pos);
     const size_t scan = std::min(avail, maxKeep);
@@ -434,19 +440,18 @@ void RethrowWithContext(const std::string& prefix) {
     }
 }
 
-void ParseChunk(Workspace& ws, TScanState& scan, int64_t itemEnd, int k, std::string_view name) {
-    TItemRecord* item = ws.currentItem;
-    if (!item)
-        throw RangeError("ParseChunk without a current item");
+void ParseChunk(const TParseContext& ctx, TItemRecord& item, TScanState& scan, int64_t itemEnd,
+                int k, std::string_view name) {
+    const TFileImages& files = ctx.files;
     int32_t p = scan.scanPos;
-    if (!FindTextForward(ws, 0, itemEnd, name, p))
+    if (!FindTextForward(files, 0, itemEnd, name, p))
         return;
     try {
         // The size is checked even where it is not used.
-        const int32_t size = (k >= 16 && k <= 20) ? ReadInt(ws, 0, 2, int64_t{p} + 6)
-                                                  : ReadInt(ws, 0, 4, int64_t{p} + 12);
-        ChunkPosition(*item, k) = p;
-        ReadChunk(ws, scan, *item, k, p, size);
+        const int32_t size = (k >= 16 && k <= 20) ? ReadInt(files, 0, 2, int64_t{p} + 6)
+                                                  : ReadInt(files, 0, 4, int64_t{p} + 12);
+        ChunkPosition(item, k) = p;
+        ReadChunk(ctx, scan, item, k, p, size);
     } catch (const GildwerkError&) {
         RethrowWithContext("chunk " + std::string(name) + " at position " + std::to_string(p) +
                            ": ");

@@ -9,20 +9,39 @@
 
 namespace gw {
 
-class Workspace;
+class TStringGrid;
+struct TFileImages;
 struct TItemRecord;
-struct TGraphicsScan;
+struct TTextLists;
+
+// Reads the graphics of an item's HAEUSER chunk: the open hands the graphics parser to the item
+// scan through this, so that the scan needs to know nothing of graphics.
+class IHouseGraphicsReader {
+  public:
+    virtual ~IHouseGraphicsReader() = default;
+    // housePos is the HAEUSER tag; row the item's row of AnlagenGrid.
+    virtual void ReadHouseGraphics(TItemRecord& item, int32_t housePos, int row) = 0;
+};
 
 // The state of the item scan that ParseChunk reads and moves.
 struct TScanState {
-    int32_t scanPos = 0;                // where the chunk searches of the current item start
-    int row = 0;                        // the current item's row of AnlagenGrid
-    TGraphicsScan* graphics = nullptr;  // kept across items by BuildItemTable
+    int32_t scanPos = 0;                       // where the chunk searches of the current item start
+    int row = 0;                               // the current item's row of AnlagenGrid
+    IHouseGraphicsReader* graphics = nullptr;  // HAEUSER is not read without one
 };
 
-// Reads chunk kind k (1 .. 23, named `name`) of ws.currentItem if it lies before itemEnd.
+// What the parser reads besides the item (the container image, the type lists) and the grid it
+// fills.
+struct TParseContext {
+    const TFileImages& files;
+    const TTextLists& texts;
+    TStringGrid& AnlagenGrid;
+};
+
+// Reads chunk kind k (1 .. 23, named `name`) of item if it lies before itemEnd.
 // Errors carry the chunk's name and position.
-void ParseChunk(Workspace& ws, TScanState& scan, int64_t itemEnd, int k, std::string_view name);
+void ParseChunk(const TParseContext& ctx, TItemRecord& item, TScanState& scan, int64_t itemEnd,
+                int k, std::string_view name);
 
 // The first line of list that begins with text (an empty text matches no line), or -1.
 int FindTypeLine(const TextList& list, std::string_view text);
@@ -30,9 +49,9 @@ int FindTypeLine(const TextList& list, std::string_view text);
 // Zero-terminated text of containerImage at pos: at most maxKeep bytes are returned. A text
 // that runs to the end of the image without a zero byte is a RangeError (as with ReadZString),
 // unless maxKeep bytes were read before.
-std::string ReadZText(const Workspace& ws, int64_t pos, size_t maxKeep);
+std::string ReadZText(const TFileImages& files, int64_t pos, size_t maxKeep);
 // Length of the zero-terminated text of containerImage at pos (RangeError without a zero).
-int64_t ZTextLength(const Workspace& ws, int64_t pos);
+int64_t ZTextLength(const TFileImages& files, int64_t pos);
 
 // Rethrows the exception being handled with prefix in front of its message, keeping its type.
 [[noreturn]] void RethrowWithContext(const std::string& prefix);

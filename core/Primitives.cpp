@@ -12,8 +12,11 @@
 #include <cstring>
 #include <limits>
 
+#include "core/ContainerState.h"
 #include "core/Errors.h"
-#include "core/Workspace.h"
+#include "core/FileImage.h"
+#include "core/Host.h"
+#include "core/TextLists.h"
 
 namespace gw {
 
@@ -60,10 +63,11 @@ class ReadOnlyGuard {
 
 }  // namespace
 
-bool LoadFileImage(Workspace& ws, const std::filesystem::path& fileName) {
+bool LoadFileImage(TFileImages& files, IHost& host, const TTextLists& texts,
+                   const std::filesystem::path& fileName) {
     std::error_code ec;
     if (!std::filesystem::exists(fileName, ec)) {
-        ws.Host().ShowMessage(ws.texts.Main(498));
+        host.ShowMessage(texts.Main(498));
         return false;
     }
     const std::string name = fileName.string();
@@ -85,7 +89,7 @@ bool LoadFileImage(Workspace& ws, const std::filesystem::path& fileName) {
         throw RangeError("File too large (" + std::to_string(st.st_size) + " bytes): " + name);
     const auto size = static_cast<size_t>(st.st_size);
 
-    TFileImage& img = ws.images[ws.activeImage == 0 ? kContainerImage : kSideImage];
+    TFileImage& img = files.images[files.activeImage == 0 ? kContainerImage : kSideImage];
     // A mapped file needs no fresh memory, whose first touch, not reading the file, would
     // decide how long the load takes.
     uint8_t* dst = img.MapFile(fd, size) ? nullptr : img.PrepareLoad(size);
@@ -101,22 +105,22 @@ bool LoadFileImage(Workspace& ws, const std::filesystem::path& fileName) {
             throw FileError("File shrank while reading: " + name);
         done += static_cast<size_t>(r);
     }
-    ws.loadedSize = static_cast<int32_t>(size);
-    if (ws.activeImage == 0)
-        ws.containerSize = ws.loadedSize;
+    files.loadedSize = static_cast<int32_t>(size);
+    if (files.activeImage == 0)
+        files.containerSize = files.loadedSize;
     return true;
 }
 
-const TFileImage& ImageForRead(const Workspace& ws, int image) {
-    return ws.images[image == 0 ? kContainerImage : image == 1 ? kOutputImage : kSideImage];
+const TFileImage& ImageForRead(const TFileImages& files, int image) {
+    return files.images[image == 0 ? kContainerImage : image == 1 ? kOutputImage : kSideImage];
 }
 
-const TFileImage& ImageForSearch(const Workspace& ws, int image) {
-    return ws.images[image == 0 ? kContainerImage : kSideImage];
+const TFileImage& ImageForSearch(const TFileImages& files, int image) {
+    return files.images[image == 0 ? kContainerImage : kSideImage];
 }
 
-int32_t ReadInt(const Workspace& ws, int image, int width, int64_t pos) {
-    const TFileImage& img = ImageForRead(ws, image);
+int32_t ReadInt(const TFileImages& files, int image, int width, int64_t pos) {
+    const TFileImage& img = ImageForRead(files, image);
     switch (width) {
         case 1:
             return *Bytes(img, pos, 1);
@@ -139,8 +143,8 @@ int32_t ReadInt(const Workspace& ws, int image, int width, int64_t pos) {
     }
 }
 
-float ReadSingle(const Workspace& ws, int image, int64_t pos) {
-    const uint8_t* b = Bytes(ImageForRead(ws, image), pos, 4);
+float ReadSingle(const TFileImages& files, int image, int64_t pos) {
+    const uint8_t* b = Bytes(ImageForRead(files, image), pos, 4);
     const uint32_t v = b[0] | (b[1] << 8) | (b[2] << 16) | (uint32_t{b[3]} << 24);
     float f;
     std::memcpy(&f, &v, sizeof f);
@@ -186,13 +190,13 @@ int64_t FindFull(const uint8_t* data, int64_t from, int64_t to, std::string_view
 
 }  // namespace
 
-bool FindTextForward(const Workspace& ws, int image, int64_t limit, std::string_view text,
+bool FindTextForward(const TFileImages& files, int image, int64_t limit, std::string_view text,
                      int32_t& pos) {
-    const TFileImage& img = ImageForSearch(ws, image);
+    const TFileImage& img = ImageForSearch(files, image);
     if (text.empty())
         throw RangeError("FindTextForward: empty text");
     if (limit < 0)
-        limit = ws.loadedSize;
+        limit = files.loadedSize;
     const auto len = static_cast<int64_t>(img.Length());
     const uint8_t* data = img.Data();
     const auto first = static_cast<unsigned char>(text[0]);
@@ -234,8 +238,9 @@ bool FindTextForward(const Workspace& ws, int image, int64_t limit, std::string_
     return false;
 }
 
-bool FindTextBackward(const Workspace& ws, int image, std::string_view reversedText, int32_t& pos) {
-    const TFileImage& img = ImageForSearch(ws, image);
+bool FindTextBackward(const TFileImages& files, int image, std::string_view reversedText,
+                      int32_t& pos) {
+    const TFileImage& img = ImageForSearch(files, image);
     if (reversedText.empty())
         throw RangeError("FindTextBackward: empty text");
     const auto len = static_cast<int64_t>(img.Length());
@@ -262,8 +267,8 @@ bool FindTextBackward(const Workspace& ws, int image, std::string_view reversedT
     return false;
 }
 
-std::string ReadZString(const Workspace& ws, int64_t pos) {
-    const TFileImage& img = ws.images[kContainerImage];
+std::string ReadZString(const TFileImages& files, int64_t pos) {
+    const TFileImage& img = files.images[kContainerImage];
     const uint8_t* start = Bytes(img, pos, 1);
     const void* zero = std::memchr(start, 0, img.Length() - static_cast<size_t>(pos));
     if (!zero)
@@ -287,22 +292,22 @@ std::string PadLeft(std::string_view text, int width) {
 
 namespace {
 
-void GrowOutput(Workspace& ws) {
-    TFileImage& out = ws.images[kOutputImage];
+void GrowOutput(TFileImages& files) {
+    TFileImage& out = files.images[kOutputImage];
     const int64_t highest = static_cast<int64_t>(out.Length()) - 1;
-    if (highest - 1000 < ws.writePos)
+    if (highest - 1000 < files.writePos)
         out.SetLength(static_cast<size_t>(highest + 100000));
 }
 
-uint8_t* OutputBytes(Workspace& ws, int64_t count) {
-    TFileImage& out = ws.images[kOutputImage];
-    if (!out.Contains(ws.writePos, count))
+uint8_t* OutputBytes(TFileImages& files, int64_t count) {
+    TFileImage& out = files.images[kOutputImage];
+    if (!out.Contains(files.writePos, count))
         throw RangeError("Range check error: writing " + std::to_string(count) +
-                         " byte(s) at position " + std::to_string(ws.writePos) +
+                         " byte(s) at position " + std::to_string(files.writePos) +
                          " past the end of the output image (length " +
                          std::to_string(out.Length()) + ")");
-    uint8_t* p = out.Data() + ws.writePos;
-    ws.writePos = ToInt32(ws.writePos + count, "write position");
+    uint8_t* p = out.Data() + files.writePos;
+    files.writePos = ToInt32(files.writePos + count, "write position");
     return p;
 }
 
@@ -313,57 +318,58 @@ void PutLE(uint8_t* p, uint32_t v, int n) {
 
 }  // namespace
 
-void WriteByte(Workspace& ws, int value) {
-    *OutputBytes(ws, 1) = static_cast<uint8_t>(value);
+void WriteByte(TFileImages& files, int value) {
+    *OutputBytes(files, 1) = static_cast<uint8_t>(value);
 }
 
-void WriteInt16(Workspace& ws, int value) {
-    GrowOutput(ws);
-    PutLE(OutputBytes(ws, 2), static_cast<uint32_t>(value), 2);
+void WriteInt16(TFileImages& files, int value) {
+    GrowOutput(files);
+    PutLE(OutputBytes(files, 2), static_cast<uint32_t>(value), 2);
 }
 
-void WriteInt32(Workspace& ws, int32_t value) {
-    GrowOutput(ws);
-    PutLE(OutputBytes(ws, 4), static_cast<uint32_t>(value), 4);
+void WriteInt32(TFileImages& files, int32_t value) {
+    GrowOutput(files);
+    PutLE(OutputBytes(files, 4), static_cast<uint32_t>(value), 4);
 }
 
-void WriteSingle(Workspace& ws, float value) {
-    GrowOutput(ws);
+void WriteSingle(TFileImages& files, float value) {
+    GrowOutput(files);
     uint32_t v;
     std::memcpy(&v, &value, sizeof v);
-    PutLE(OutputBytes(ws, 4), v, 4);
+    PutLE(OutputBytes(files, 4), v, 4);
 }
 
-void WriteFill(Workspace& ws, int value, int64_t count) {
+void WriteFill(TFileImages& files, int value, int64_t count) {
     if (count <= 0)
         return;
-    std::memset(OutputBytes(ws, count), static_cast<uint8_t>(value), static_cast<size_t>(count));
+    std::memset(OutputBytes(files, count), static_cast<uint8_t>(value), static_cast<size_t>(count));
 }
 
-void WriteText(Workspace& ws, std::string_view text) {
-    GrowOutput(ws);
+void WriteText(TFileImages& files, std::string_view text) {
+    GrowOutput(files);
     if (!text.empty())
-        std::memcpy(OutputBytes(ws, static_cast<int64_t>(text.size())), text.data(), text.size());
+        std::memcpy(OutputBytes(files, static_cast<int64_t>(text.size())), text.data(),
+                    text.size());
 }
 
-void ReserveOutput(Workspace& ws, int64_t n) {
-    TFileImage& out = ws.images[kOutputImage];
+void ReserveOutput(TFileImages& files, int64_t n) {
+    TFileImage& out = files.images[kOutputImage];
     const int64_t highest = static_cast<int64_t>(out.Length()) - 1;
-    if (highest - 100 < ws.writePos + n) {
-        const int64_t newLength = ws.writePos + n + 50000;
+    if (highest - 100 < files.writePos + n) {
+        const int64_t newLength = files.writePos + n + 50000;
         if (n < 0 || newLength > std::numeric_limits<int32_t>::max())
             throw RangeError("Range check error: output of " + std::to_string(n) + " bytes");
         out.SetLength(static_cast<size_t>(newLength));
     }
 }
 
-void PatchInt32(Workspace& ws, int64_t value, int64_t position) {
+void PatchInt32(TFileImages& files, IHost& host, int64_t value, int64_t position) {
     if (value < 0 || position < 0) {
-        ws.AddDebugLine("Fehler Modify at " + std::to_string(position) + ", " +
-                        std::to_string(value));
+        host.AddDebugLine("Fehler Modify at " + std::to_string(position) + ", " +
+                          std::to_string(value));
         return;
     }
-    TFileImage& out = ws.images[kOutputImage];
+    TFileImage& out = files.images[kOutputImage];
     if (!out.Contains(position, 4))
         throw RangeError("Range check error: patching position " + std::to_string(position));
     PutLE(out.Data() + position, static_cast<uint32_t>(ToInt32(value, "value")), 4);
@@ -373,25 +379,24 @@ std::unique_ptr<TItemRecord> NewItemRecord() {
     return std::make_unique<TItemRecord>();
 }
 
-void SelectItemById(Workspace& ws, int32_t id) {
-    ws.currentItem = nullptr;
-    for (const auto& rec : ws.itemList)
+void SelectItemById(TContainerState& container, int32_t id) {
+    container.currentItem = nullptr;
+    for (const auto& rec : container.itemList)
         if (rec->entry.id == id) {
-            ws.currentItem = rec.get();
+            container.currentItem = rec.get();
             return;
         }
 }
 
-void FreeItemRecords(Workspace& ws) {
-    ws.currentItem = nullptr;
-    ws.itemList.clear();
-    ws.EffectList.clear();
+void FreeItemRecords(TContainerState& container) {
+    container.currentItem = nullptr;
+    container.itemList.clear();
 }
 
-void InsertBlockRef(Workspace& ws, int zoom, int32_t key, int32_t itemId) {
+void InsertBlockRef(TContainerState& container, int zoom, int32_t key, int32_t itemId) {
     if (zoom < 0 || zoom > 2)
         throw RangeError("Zoom level " + std::to_string(zoom));
-    ws.BlockRefList[static_cast<size_t>(zoom)].Insert(key, itemId);
+    container.BlockRefList[static_cast<size_t>(zoom)].Insert(key, itemId);
 }
 
 }  // namespace gw

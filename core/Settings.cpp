@@ -4,7 +4,6 @@
 
 #include "core/Ini.h"
 #include "core/Text.h"
-#include "core/Workspace.h"
 
 namespace gw {
 
@@ -20,8 +19,8 @@ void TProjectPaths::DeriveGraphicsPaths() {
     }
 }
 
-std::string ProgramPath(const Workspace& ws, std::initializer_list<const char*> parts) {
-    std::string out = ws.programDir;
+std::string ProgramPath(const TSettingsState& settings, std::initializer_list<const char*> parts) {
+    std::string out = settings.programDir;
     bool first = true;
     for (const char* p : parts) {
         if (!first)
@@ -32,30 +31,30 @@ std::string ProgramPath(const Workspace& ws, std::initializer_list<const char*> 
     return out;
 }
 
-void PresetPaths(Workspace& ws) {
-    auto& p = ws.paths;
+void PresetPaths(TSettingsState& settings) {
+    auto& p = settings.paths;
     for (auto& g : p.gelaende)
-        g = ProgramPath(ws, {"AnlagenData"});
-    p.anlagen = ws.programDir;
-    p.elements = ProgramPath(ws, {"AnlagenData", "Elements"});
-    p.bgruppen = ProgramPath(ws, {"AnlagenData", "BGruppen"});
-    p.cluts = ProgramPath(ws, {"AnlagenData", "Palettes"});
-    p.bsh = ProgramPath(ws, {"AnlagenData"});
+        g = ProgramPath(settings, {"AnlagenData"});
+    p.anlagen = settings.programDir;
+    p.elements = ProgramPath(settings, {"AnlagenData", "Elements"});
+    p.bgruppen = ProgramPath(settings, {"AnlagenData", "BGruppen"});
+    p.cluts = ProgramPath(settings, {"AnlagenData", "Palettes"});
+    p.bsh = ProgramPath(settings, {"AnlagenData"});
 }
 
-std::string SettingsText(const Workspace& ws, bool useCurrent) {
+std::string SettingsText(const TSettingsState& settings, bool useCurrent) {
     TProjectPaths p;
     if (useCurrent) {
-        p = ws.paths;
+        p = settings.paths;
     } else {
-        p.anlagen = ws.programDir;
-        p.gelaende = {ProgramPath(ws, {"AnlagenData", "High"}),
-                      ProgramPath(ws, {"AnlagenData", "Medium"}),
-                      ProgramPath(ws, {"AnlagenData", "Low"})};
-        p.elements = ProgramPath(ws, {"AnlagenData", "Elements"});
-        p.bgruppen = ProgramPath(ws, {"AnlagenData", "BGruppen"});
-        p.cluts = ProgramPath(ws, {"AnlagenData", "Cluts"});
-        p.bsh = ProgramPath(ws, {"AnlagenData"});
+        p.anlagen = settings.programDir;
+        p.gelaende = {ProgramPath(settings, {"AnlagenData", "High"}),
+                      ProgramPath(settings, {"AnlagenData", "Medium"}),
+                      ProgramPath(settings, {"AnlagenData", "Low"})};
+        p.elements = ProgramPath(settings, {"AnlagenData", "Elements"});
+        p.bgruppen = ProgramPath(settings, {"AnlagenData", "BGruppen"});
+        p.cluts = ProgramPath(settings, {"AnlagenData", "Cluts"});
+        p.bsh = ProgramPath(settings, {"AnlagenData"});
     }
     std::string t;
     auto line = [&t](const std::string& s) { t += s + "\r\n"; };
@@ -75,19 +74,19 @@ std::string SettingsText(const Workspace& ws, bool useCurrent) {
     return t;
 }
 
-void WriteSettings(const Workspace& ws, bool useCurrent) {
-    WriteFileAtomically(PathFromUtf8(ws.programDir + kSettingsFileName),
-                        SettingsText(ws, useCurrent));
+void WriteSettings(const TSettingsState& settings, bool useCurrent) {
+    WriteFileAtomically(PathFromUtf8(settings.programDir + kSettingsFileName),
+                        SettingsText(settings, useCurrent));
 }
 
-void ReadSettings(Workspace& ws) {
-    const TIniFile ini = TIniFile::Load(PathFromUtf8(ws.programDir + kSettingsFileName));
-    auto& p = ws.paths;
+void ReadSettings(TSettingsState& settings) {
+    const TIniFile ini = TIniFile::Load(PathFromUtf8(settings.programDir + kSettingsFileName));
+    auto& p = settings.paths;
     const char* s = "PGM-PATHS";
     p.anlagen = ini.ReadString(s, "Anlagen", "");
     p.gelaende[0] = ini.ReadString(s, "Gelaende", "");
-    p.gelaende[1] = ini.ReadString(s, "GelaendeM", ProgramPath(ws, {"AnlagenData"}));
-    p.gelaende[2] = ini.ReadString(s, "GelaendeL", ProgramPath(ws, {"AnlagenData"}));
+    p.gelaende[1] = ini.ReadString(s, "GelaendeM", ProgramPath(settings, {"AnlagenData"}));
+    p.gelaende[2] = ini.ReadString(s, "GelaendeL", ProgramPath(settings, {"AnlagenData"}));
     p.elements = ini.ReadString(s, "Elements", p.elements);
     p.bgruppen = ini.ReadString(s, "BGruppen", p.bgruppen);
     p.cluts = ini.ReadString(s, "Cluts", p.cluts);

@@ -5,8 +5,6 @@
 
 namespace gw {
 
-class Workspace;
-
 // Index 0 high, 1 medium, 2 low resolution.
 struct TProjectPaths {
     std::string anlagen;                  // PfadPanel
@@ -23,19 +21,25 @@ struct TProjectPaths {
     void DeriveGraphicsPaths();
 };
 
+// Where the program lies and the paths it was configured with.
+struct TSettingsState {
+    std::string programDir;  // ends with the path separator
+    TProjectPaths paths;
+};
+
 inline constexpr const char* kSettingsFileName = "Gildwerk.ini";
 
 // programDir + the parts joined with the platform's separator.
-std::string ProgramPath(const Workspace& ws, std::initializer_list<const char*> parts);
+std::string ProgramPath(const TSettingsState& settings, std::initializer_list<const char*> parts);
 
 // The presets of start-up, before the settings file is read.
-void PresetPaths(Workspace& ws);
+void PresetPaths(TSettingsState& settings);
 // The 13 lines of the settings file, CR LF ended: the New-file values or the current paths.
-std::string SettingsText(const Workspace& ws, bool useCurrent);
+std::string SettingsText(const TSettingsState& settings, bool useCurrent);
 // Writes Gildwerk.ini into programDir (whole, replacing it). Throws FileError.
-void WriteSettings(const Workspace& ws, bool useCurrent);
+void WriteSettings(const TSettingsState& settings, bool useCurrent);
 // Reads Gildwerk.ini; a missing key gives the empty text for Anlagen and Gelaende and the
 // current (preset) path for the others. Sets the derived paths.
-void ReadSettings(Workspace& ws);
+void ReadSettings(TSettingsState& settings);
 
 }  // namespace gw

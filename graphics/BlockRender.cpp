@@ -6,11 +6,16 @@
 #include <charconv>
 #include <span>
 
+#include "core/ContainerState.h"
 #include "core/Errors.h"
+#include "core/FileImage.h"
 #include "core/Primitives.h"
+#include "core/Settings.h"
 #include "core/Text.h"
-#include "core/Workspace.h"
+#include "core/TextLists.h"
 #include "graphics/ColourTables.h"
+#include "graphics/GraphicsContext.h"
+#include "graphics/GraphicsState.h"
 #include "graphics/PngWriter.h"
 #include "graphics/SafeFileName.h"
 
@@ -18,9 +23,9 @@ namespace gw {
 
 namespace fs = std::filesystem;
 
-void InitPreviewCells(Workspace& ws, TRgba background) {
+void InitPreviewCells(const TGraphicsContext& gx, TRgba background) {
     for (int i = 0; i < kPreviewCellCount; ++i) {
-        TPreviewCell& cell = ws.render.previewCells[static_cast<size_t>(i)];
+        TPreviewCell& cell = gx.graphics.render.previewCells[static_cast<size_t>(i)];
         cell.picture = TRgbaImage(55, 55, background);
         cell.left = 520 + 59 * (i % 6);
         cell.top = 8 + 59 * (i / 6);
@@ -40,16 +45,16 @@ const TBshBlock* BlockAt(const TGraphicsGroup& group, int zoom, int i) {
 }
 
 // The container's bytes: the image may be longer than the file it holds now.
-std::span<const uint8_t> ContainerBytes(Workspace& ws) {
-    const TFileImage& img = ws.containerImage();
+std::span<const uint8_t> ContainerBytes(const TGraphicsContext& gx) {
+    const TFileImage& img = gx.files.containerImage();
     size_t n = img.Length();
-    if (ws.containerSize > 0)
-        n = std::min(n, static_cast<size_t>(ws.containerSize));
+    if (gx.files.containerSize > 0)
+        n = std::min(n, static_cast<size_t>(gx.files.containerSize));
     return {img.Data(), n};
 }
 
-const std::array<uint32_t, 256>& CurrentColours(const Workspace& ws) {
-    const TColourTable* table = CurrentColourTable(ws);
+const std::array<uint32_t, 256>& CurrentColours(const TGraphicsContext& gx) {
+    const TColourTable* table = CurrentColourTable(gx.graphics);
     if (!table)
         throw GildwerkError("No colour table is selected");
     return table->colours;
@@ -74,11 +79,11 @@ struct TRenderJob {
     TPreviewLayout layout;
 };
 
-void WriteBlockFile(Workspace& ws, const TRenderJob& job, const std::string& name) {
-    const std::string png = EncodePng(ws.render.scratch, TPngOptions::Export());
+void WriteBlockFile(const TGraphicsContext& gx, const TRenderJob& job, const std::string& name) {
+    const std::string png = EncodePng(gx.graphics.render.scratch, TPngOptions::Export());
     WriteFileAtomically(job.directory / PathFromUtf8(name), png);
-    ++ws.render.filesWritten;
-    ws.render.bytesWritten += static_cast<int64_t>(png.size());
+    ++gx.graphics.render.filesWritten;
+    gx.graphics.render.bytesWritten += static_cast<int64_t>(png.size());
 }
 
 // A block the export cannot write: no entry at this zoom level, no pixels, or not decoded.
@@ -87,61 +92,64 @@ bool Writable(const TBshBlock* b) {
            CodingOfEncoding(b->encoding) != TBlockCoding::NotDecoded;
 }
 
-void RenderBlock(Workspace& ws, const TRenderJob& job, int i) {
-    TRenderState& st = ws.render;
+void RenderBlock(const TGraphicsContext& gx, const TRenderJob& job, int i) {
+    TRenderState& st = gx.graphics.render;
     // The panels are read anew for every block.
-    const TBshBlock* b = BlockAt(*job.group, ws.activeZoom, i);
+    const TBshBlock* b = BlockAt(*job.group, gx.graphics.activeZoom, i);
     const TBlockPixels* px =
-        DecodeBlock(ws, *job.group, i, 0, TransparentIndex(ws), BlackIndex(ws));
+        DecodeBlock(gx, *job.group, i, 0, TransparentIndex(gx.graphics), BlackIndex(gx.graphics));
     if (!job.save) {
         TPreviewCell& cell = st.previewCells[static_cast<size_t>(i)];
         if (!px || px->width == 0 || px->height == 0) {
             cell.picture = TRgbaImage();
             return;
         }
-        BlockImageInto(st.scratch, *px, CurrentColours(ws), st.alphaCheck);
+        BlockImageInto(st.scratch, *px, CurrentColours(gx), st.alphaCheck);
         cell.picture = PreviewImage(st.scratch, job.layout.cellSize);
         return;
     }
     if (!Writable(b)) {
-        ws.AddDebugLine(fmt::format("Item {} block {} at zoom {}: {}; no file written", job.itemId,
-                                    i, ws.activeZoom,
+        gx.AddDebugLine(fmt::format("Item {} block {} at zoom {}: {}; no file written", job.itemId,
+                                    i, gx.graphics.activeZoom,
                                     !b                                ? "no block entry"
                                     : b->width == 0 || b->height == 0 ? "no pixels"
                                                                       : "unknown encoding"));
         return;
     }
-    BlockImageInto(st.scratch, *px, CurrentColours(ws), st.alphaCheck);
-    WriteBlockFile(ws, job, BlockFileName(job.baseName, i));
+    BlockImageInto(st.scratch, *px, CurrentColours(gx), st.alphaCheck);
+    WriteBlockFile(gx, job, BlockFileName(job.baseName, i));
     if (job.mode != kRenderShadow && IsTwoByteEncoding(b->encoding)) {
-        px = DecodeBlock(ws, *job.group, i, 1, TransparentIndex(ws), BlackIndex(ws));
+        px = DecodeBlock(gx, *job.group, i, 1, TransparentIndex(gx.graphics),
+                         BlackIndex(gx.graphics));
         SecondBlockImageInto(st.scratch, *px);
-        WriteBlockFile(ws, job,
+        WriteBlockFile(gx, job,
                        BlockFileName(job.baseName, i, job.mode == kRenderEffects ? "se" : "s"));
     }
 }
 
 // Restores the export's user panel after a colour-table change, and forgets it at the end.
 struct TExportUserPanel {
-    Workspace& ws;
-    explicit TExportUserPanel(Workspace& w) : ws(w) {
-        if (ws.palette.transpMode != TTranspMode::Fuchsia && !ws.palette.userPanel.empty())
-            ws.render.exportUserPanel = ws.palette.userPanel;
+    const TGraphicsContext& gx;
+    explicit TExportUserPanel(const TGraphicsContext& g) : gx(g) {
+        if (gx.graphics.palette.transpMode != TTranspMode::Fuchsia &&
+            !gx.graphics.palette.userPanel.empty())
+            gx.graphics.render.exportUserPanel = gx.graphics.palette.userPanel;
     }
-    ~TExportUserPanel() { ws.render.exportUserPanel.reset(); }
+    ~TExportUserPanel() { gx.graphics.render.exportUserPanel.reset(); }
     TExportUserPanel(const TExportUserPanel&) = delete;
     TExportUserPanel& operator=(const TExportUserPanel&) = delete;
 };
 
 }  // namespace
 
-const TBlockPixels* DecodeBlock(Workspace& ws, const TGraphicsGroup& group, int i, int selector,
-                                int transparentIndex, int blackIndex) {
-    const TBshBlock* b = BlockAt(group, ws.activeZoom, i);
+const TBlockPixels* DecodeBlock(const TGraphicsContext& gx, const TGraphicsGroup& group, int i,
+                                int selector, int transparentIndex, int blackIndex) {
+    const TBshBlock* b = BlockAt(group, gx.graphics.activeZoom, i);
     if (!b)
         return nullptr;
     const int64_t pos =
-        int64_t{ws.zoomDataBase[static_cast<size_t>(ws.activeZoom)]} + b->dataOffset;
+        int64_t{gx.container.zoomDataBase[static_cast<size_t>(gx.graphics.activeZoom)]} +
+        b->dataOffset;
     TDecodeRequest rq;
     rq.width = b->width;
     rq.height = b->height;
@@ -149,8 +157,8 @@ const TBlockPixels* DecodeBlock(Workspace& ws, const TGraphicsGroup& group, int 
     rq.selector = selector;
     rq.transparentIndex = transparentIndex;
     rq.blackIndex = blackIndex;
-    DecodeBlockData(ContainerBytes(ws), pos, rq, ws.render.planes, ws.Host());
-    return &ws.render.planes;
+    DecodeBlockData(ContainerBytes(gx), pos, rq, gx.graphics.render.planes, gx.Host());
+    return &gx.graphics.render.planes;
 }
 
 void BlockImageInto(TRgbaImage& out, const TBlockPixels& px,
@@ -197,13 +205,13 @@ void SecondBlockImageInto(TRgbaImage& out, const TBlockPixels& px) {
     BlockImageInto(out, px, grey, true);
 }
 
-fs::path OutputDirectory(const Workspace& ws, int mode) {
-    const auto z = static_cast<size_t>(ws.activeZoom);
-    if (ws.activeZoom < 0 || ws.activeZoom > 2)
-        throw RangeError(fmt::format("Range check error: zoom level {}", ws.activeZoom));
-    const std::string& dir = mode == kRenderNormal   ? ws.paths.gelaende[z]
-                             : mode == kRenderShadow ? ws.paths.shadows[z]
-                                                     : ws.paths.effects[z];
+fs::path OutputDirectory(const TGraphicsContext& gx, int mode) {
+    const auto z = static_cast<size_t>(gx.graphics.activeZoom);
+    if (gx.graphics.activeZoom < 0 || gx.graphics.activeZoom > 2)
+        throw RangeError(fmt::format("Range check error: zoom level {}", gx.graphics.activeZoom));
+    const std::string& dir = mode == kRenderNormal   ? gx.settings.paths.gelaende[z]
+                             : mode == kRenderShadow ? gx.settings.paths.shadows[z]
+                                                     : gx.settings.paths.effects[z];
     return PathFromUtf8(dir);
 }
 
@@ -211,8 +219,8 @@ std::string BlockFileName(const std::string& baseName, int i, const char* suffix
     return fmt::format("{}-{}{}.png", baseName, i, suffix);
 }
 
-bool RenderItemBlocks(Workspace& ws, int mode, bool save) {
-    const TItemRecord* item = ws.currentItem;
+bool RenderItemBlocks(const TGraphicsContext& gx, int mode, bool save) {
+    const TItemRecord* item = gx.container.currentItem;
     if (!item)
         return false;
     TRenderJob job;
@@ -226,17 +234,18 @@ bool RenderItemBlocks(Workspace& ws, int mode, bool save) {
 
     // The graphics directory is the root of the derived ones; unset, they would name the
     // file system's root.
-    const bool haveDirectory = ws.activeZoom >= 0 && ws.activeZoom <= 2 &&
-                               !ws.paths.gelaende[static_cast<size_t>(ws.activeZoom)].empty();
+    const bool haveDirectory =
+        gx.graphics.activeZoom >= 0 && gx.graphics.activeZoom <= 2 &&
+        !gx.settings.paths.gelaende[static_cast<size_t>(gx.graphics.activeZoom)].empty();
     if (save && !haveDirectory)
         throw FileError(
-            fmt::format("No graphics directory is set for zoom level {}", ws.activeZoom));
-    job.directory = OutputDirectory(ws, mode);
+            fmt::format("No graphics directory is set for zoom level {}", gx.graphics.activeZoom));
+    job.directory = OutputDirectory(gx, mode);
 
     if (effects && save) {
-        const auto it = std::find_if(ws.EffectList.begin(), ws.EffectList.end(),
+        const auto it = std::find_if(gx.graphics.EffectList.begin(), gx.graphics.EffectList.end(),
                                      [&](const TEffectEntry& e) { return e.id == job.itemId; });
-        if (it == ws.EffectList.end() || !it->unique)
+        if (it == gx.graphics.EffectList.end() || !it->unique)
             return false;
         // The title becomes part of a file name: it must not lead out of the directory.
         job.baseName = std::to_string(job.itemId) + "-" + SafeFileNamePart(job.baseName);
@@ -252,10 +261,10 @@ bool RenderItemBlocks(Workspace& ws, int mode, bool save) {
         throw RangeError(fmt::format("Range check error: {} blocks, more than the {} preview cells",
                                      n, kPreviewCellCount));
     job.layout = PreviewLayoutFor(n);
-    for (auto& cell : ws.render.previewCells)
+    for (auto& cell : gx.graphics.render.previewCells)
         cell.visible = false;
     for (int i = 0; i < n; ++i) {
-        TPreviewCell& cell = ws.render.previewCells[static_cast<size_t>(i)];
+        TPreviewCell& cell = gx.graphics.render.previewCells[static_cast<size_t>(i)];
         const TPreviewPlace place = PreviewPlaceOf(job.layout, i);
         cell.left = place.left;
         cell.top = place.top;
@@ -263,60 +272,62 @@ bool RenderItemBlocks(Workspace& ws, int mode, bool save) {
     }
 
     for (int i = 0; i < n; ++i)
-        RenderBlock(ws, job, i);
-    ws.render.shownBlockCount = n;
+        RenderBlock(gx, job, i);
+    gx.graphics.render.shownBlockCount = n;
     return true;
 }
 
-void ExportItemBitmaps(Workspace& ws, int32_t id, int mode) {
-    SelectItemById(ws, id);
-    if (!ws.currentItem)
+void ExportItemBitmaps(const TGraphicsContext& gx, int32_t id, int mode) {
+    SelectItemById(gx.container, id);
+    if (!gx.container.currentItem)
         return;
-    if (!SelectItemColourTable(ws, *ws.currentItem, GroupForRenderMode(mode)))
+    if (!SelectItemColourTable(gx, *gx.container.currentItem, GroupForRenderMode(mode)))
         return;
-    if (ws.render.exportUserPanel)
-        ws.palette.userPanel = *ws.render.exportUserPanel;
-    RenderItemBlocks(ws, mode, true);
+    if (gx.graphics.render.exportUserPanel)
+        gx.graphics.palette.userPanel = *gx.graphics.render.exportUserPanel;
+    RenderItemBlocks(gx, mode, true);
 }
 
-bool SaveBitmapsButtonClick(Workspace& ws, int m) {
-    return ExportBitmaps(ws, m == kRenderNormal, m == kRenderNormal || m == kRenderShadow,
+bool SaveBitmapsButtonClick(const TGraphicsContext& gx, int m) {
+    return ExportBitmaps(gx, m == kRenderNormal, m == kRenderNormal || m == kRenderShadow,
                          m != kRenderShadow);
 }
 
-bool ExportBitmaps(Workspace& ws, bool normal, bool shadows, bool effects) {
-    if (ws.containerBusy)
+bool ExportBitmaps(const TGraphicsContext& gx, bool normal, bool shadows, bool effects) {
+    if (gx.container.containerBusy)
         return false;
     // Row counts include each grid's title row.
-    const int anlagen = normal ? std::max(ws.AnlagenGrid.RowCount() - 1, 0) : 0;
-    const int shadowRows = shadows ? std::max(ws.ShadowsGrid.RowCount() - 1, 0) : 0;
-    const int effectRows = effects ? std::max(ws.EffectsGrid.RowCount() - 1, 0) : 0;
+    const int anlagen = normal ? std::max(gx.container.AnlagenGrid.RowCount() - 1, 0) : 0;
+    const int shadowRows = shadows ? std::max(gx.graphics.ShadowsGrid.RowCount() - 1, 0) : 0;
+    const int effectRows = effects ? std::max(gx.graphics.EffectsGrid.RowCount() - 1, 0) : 0;
     const int max = anlagen + shadowRows + effectRows;
-    IHost& host = ws.Host();
+    IHost& host = gx.Host();
     host.SetProgress(ProgressBar::Save, 0, max);
-    TExportUserPanel keepUserPanel(ws);
+    TExportUserPanel keepUserPanel(gx);
     int position = 0;
     auto run = [&](const TStringGrid& grid, int rows, const char* name, int mode) {
         for (int r = 1; r <= rows; ++r) {
-            ExportItemBitmaps(ws, GridNumber(grid.Cell(0, r), name), mode);
+            ExportItemBitmaps(gx, GridNumber(grid.Cell(0, r), name), mode);
             host.SetProgress(ProgressBar::Save, ++position, max);
         }
     };
-    run(ws.AnlagenGrid, anlagen, "AnlagenGrid", kRenderNormal);
-    run(ws.ShadowsGrid, shadowRows, "ShadowsGrid", kRenderShadow);
-    run(ws.EffectsGrid, effectRows, "EffectsGrid", kRenderEffects);
+    run(gx.container.AnlagenGrid, anlagen, "AnlagenGrid", kRenderNormal);
+    run(gx.graphics.ShadowsGrid, shadowRows, "ShadowsGrid", kRenderShadow);
+    run(gx.graphics.EffectsGrid, effectRows, "EffectsGrid", kRenderEffects);
     return true;
 }
 
-std::vector<TRgbaImage> RenderGroupImages(Workspace& ws, const TItemRecord& item, int mode) {
+std::vector<TRgbaImage> RenderGroupImages(const TGraphicsContext& gx, const TItemRecord& item,
+                                          int mode) {
     const TGraphicsGroup& group = item.group(GroupForRenderMode(mode));
     const int n = std::min(std::max(0, group.zoom[0].blockCount), kPreviewCellCount);
     std::vector<TRgbaImage> images(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        const TBlockPixels* px = DecodeBlock(ws, group, i, 0, TransparentIndex(ws), BlackIndex(ws));
+        const TBlockPixels* px =
+            DecodeBlock(gx, group, i, 0, TransparentIndex(gx.graphics), BlackIndex(gx.graphics));
         if (px && px->width > 0 && px->height > 0)
-            BlockImageInto(images[static_cast<size_t>(i)], *px, CurrentColours(ws),
-                           ws.render.alphaCheck);
+            BlockImageInto(images[static_cast<size_t>(i)], *px, CurrentColours(gx),
+                           gx.graphics.render.alphaCheck);
     }
     return images;
 }

@@ -16,7 +16,7 @@
 
 namespace gw {
 
-class Workspace;
+struct TGraphicsContext;
 
 // Render modes: the tags of the three item grids and of the three save buttons.
 inline constexpr int kRenderNormal = 0;
@@ -49,12 +49,12 @@ struct TRenderState {
 };
 
 // Start-up: 55 x 55 cells filled with the background, 6 columns from (520, 8), 59 apart.
-void InitPreviewCells(Workspace& ws, TRgba background);
+void InitPreviewCells(const TGraphicsContext& gx, TRgba background);
 
 // DecodeBlock: block i of the group at activeZoom into the shared planes. Returns nullptr,
 // decoding nothing, when the active zoom level has no entry for block i.
-const TBlockPixels* DecodeBlock(Workspace& ws, const TGraphicsGroup& group, int i, int selector,
-                                int transparentIndex, int blackIndex);
+const TBlockPixels* DecodeBlock(const TGraphicsContext& gx, const TGraphicsGroup& group, int i,
+                                int selector, int transparentIndex, int blackIndex);
 
 // The W x H picture of decoded planes: transparent cells opaque fuchsia; drawn cells the
 // colour of their index with their alpha, or opaque when alphaCheck is set.
@@ -66,29 +66,30 @@ TRgbaImage BlockImage(const TBlockPixels& px, const std::array<uint32_t, 256>& c
 void SecondBlockImageInto(TRgbaImage& out, const TBlockPixels& px);
 
 // The output directory of a render mode at the active zoom level.
-std::filesystem::path OutputDirectory(const Workspace& ws, int mode);
+std::filesystem::path OutputDirectory(const TGraphicsContext& gx, int mode);
 // base + "-" + i + suffix + ".png" (suffix "", "s" or "se").
 std::string BlockFileName(const std::string& baseName, int i, const char* suffix = "");
 
 // RenderItemBlocks: every block of the current item's group for the mode (its zoom-0 block
 // count) into files (save) or into the preview cells. Returns false when it stopped early
 // (no current item, or an effect item that is not the first with its graphics name).
-bool RenderItemBlocks(Workspace& ws, int mode, bool save);
+bool RenderItemBlocks(const TGraphicsContext& gx, int mode, bool save);
 
 // ExportItemBitmaps: selects the item and its colour table and writes its blocks for the
 // mode. Items without a COLORS chunk (or whose table does not exist) are skipped silently.
-void ExportItemBitmaps(Workspace& ws, int32_t id, int mode);
+void ExportItemBitmaps(const TGraphicsContext& gx, int32_t id, int mode);
 
 // SaveBitmapsButtonClick for the button with tag m (0 all, 3 shadows, 6 effects), moving the
 // save progress bar. Does nothing while containerBusy. Returns whether it ran.
-bool SaveBitmapsButtonClick(Workspace& ws, int m);
+bool SaveBitmapsButtonClick(const TGraphicsContext& gx, int m);
 
 // The export of the chosen grids in the order normal, shadows, effects, as the save buttons
 // run it; the progress bar's maximum is the number of data rows of the chosen grids.
-bool ExportBitmaps(Workspace& ws, bool normal, bool shadows, bool effects);
+bool ExportBitmaps(const TGraphicsContext& gx, bool normal, bool shadows, bool effects);
 
 // The pictures of every block of the item's group for the mode, at the active zoom level,
 // with the current colour table; for a quick look, no files and no directories.
-std::vector<TRgbaImage> RenderGroupImages(Workspace& ws, const TItemRecord& item, int mode);
+std::vector<TRgbaImage> RenderGroupImages(const TGraphicsContext& gx, const TItemRecord& item,
+                                          int mode);
 
 }  // namespace gw

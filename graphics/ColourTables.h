@@ -10,7 +10,8 @@
 
 namespace gw {
 
-class Workspace;
+struct TGraphicsContext;
+struct TGraphicsState;
 
 // A colour value: red in the lowest byte, then green, blue and the fourth byte on top.
 using TColourValue = uint32_t;
@@ -56,47 +57,47 @@ struct TPalettePage {
     TextList PaletteMemo;
 };
 
-// Reads every table entry in front of the first ANLAGEN tag into ws.colourTables (rebuilt from
-// scratch) and fills ColourGrid. Adds "Creating color table failed" when there is no ANLAGEN.
-void LoadColourTables(Workspace& ws);
+// Reads every table entry in front of the first ANLAGEN tag into gx.graphics.colourTables (rebuilt
+// from scratch) and fills ColourGrid. Adds "Creating color table failed" when there is no ANLAGEN.
+void LoadColourTables(const TGraphicsContext& gx);
 
 // The first table with this id, or nullptr.
-const TColourTable* FindColourTable(const Workspace& ws, int64_t id);
-// ws.currentColourTable, or nullptr before the first selection.
-const TColourTable* CurrentColourTable(const Workspace& ws);
+const TColourTable* FindColourTable(const TGraphicsState& graphics, int64_t id);
+// gx.graphics.currentColourTable, or nullptr before the first selection.
+const TColourTable* CurrentColourTable(const TGraphicsState& graphics);
 
 // Makes the table current and sets the fuchsia and black panels (the user panel is emptied).
-// Id 0 changes nothing. With save, also writes ID.pal into ws.paths.cluts and adds
+// Id 0 changes nothing. With save, also writes ID.pal into gx.settings.paths.cluts and adds
 // "Saving:   " + the file name to PaletteMemo. Throws RangeError for an id no table has,
 // FileError when the file cannot be written.
-void SelectColourTable(Workspace& ws, int64_t id, bool save);
+void SelectColourTable(const TGraphicsContext& gx, int64_t id, bool save);
 
 // Chooses the colour table of the item's group from its COLORS chunk and the palette slot of
 // the group's first zoom level. Returns false when the item has no COLORS chunk, and with a
 // debug line when the id names no table: the caller skips the item. A slot above 5 is a
 // RangeError.
-bool SelectItemColourTable(Workspace& ws, const TItemRecord& item, TGroupKind group);
+bool SelectItemColourTable(const TGraphicsContext& gx, const TItemRecord& item, TGroupKind group);
 
 // The JASC palette text of a table (CR LF lines).
 std::string PaletteFileText(const TColourTable& table);
 
 // SavePalettesClick: nothing while containerBusy or with fewer than two tables listed;
 // otherwise WriteAllPalettes. Returns whether it ran.
-bool SavePalettesClick(Workspace& ws);
+bool SavePalettesClick(const TGraphicsContext& gx);
 // Writes every table of ColourGrid as ID.pal with SelectColourTable (save), moving the
 // palette progress bar; PaletteMemo ends with "done".
-void WriteAllPalettes(Workspace& ws);
+void WriteAllPalettes(const TGraphicsContext& gx);
 
 // ColourGridMouseUp on a row: the id of column 1 goes to PalIDPanel and becomes current.
 // Ignored while containerBusy and on the title row.
-void ColourGridSelect(Workspace& ws, int row);
+void ColourGridSelect(const TGraphicsContext& gx, int row);
 // mbColorPalette1SelColorChange: the user panel takes the cell's index unless its colour is
 // fuchsia.
-void SelectPaletteCell(Workspace& ws, int index);
+void SelectPaletteCell(const TGraphicsContext& gx, int index);
 
 // The numbers of the panels, read at the start of every block decode. A panel that holds no
 // number (the user panel before a cell was selected) is a ConversionError.
-int32_t TransparentIndex(const Workspace& ws);
-int32_t BlackIndex(const Workspace& ws);
+int32_t TransparentIndex(const TGraphicsState& graphics);
+int32_t BlackIndex(const TGraphicsState& graphics);
 
 }  // namespace gw

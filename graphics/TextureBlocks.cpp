@@ -4,12 +4,17 @@
 #include <cstring>
 #include <optional>
 
+#include "core/ContainerState.h"
 #include "core/ContainerValues.h"
 #include "core/Errors.h"
+#include "core/FileImage.h"
 #include "core/ItemParser.h"
 #include "core/Primitives.h"
+#include "core/Settings.h"
 #include "core/Text.h"
-#include "core/Workspace.h"
+#include "core/TextLists.h"
+#include "graphics/GraphicsContext.h"
+#include "graphics/GraphicsState.h"
 
 namespace gw {
 
@@ -18,8 +23,8 @@ namespace {
 using container::Int;
 using container::Word;
 
-bool Find(const Workspace& ws, int64_t limit, std::string_view tag, int32_t& pos) {
-    return FindTextForward(ws, 0, limit, tag, pos);
+bool Find(const TGraphicsContext& gx, int64_t limit, std::string_view tag, int32_t& pos) {
+    return FindTextForward(gx.files, 0, limit, tag, pos);
 }
 
 std::string LowerAscii(std::string_view s) {
@@ -32,8 +37,8 @@ std::string LowerAscii(std::string_view s) {
 
 // The last "TITLE" that ends at or before last and starts at or after first. Titles in front
 // of the item's own graphics belong to other items, so the search stops there.
-bool FindTitleBackward(const Workspace& ws, int64_t first, int64_t last, int32_t& pos) {
-    const TFileImage& img = ws.images[kContainerImage];
+bool FindTitleBackward(const TGraphicsContext& gx, int64_t first, int64_t last, int32_t& pos) {
+    const TFileImage& img = gx.files.images[kContainerImage];
     if (last >= static_cast<int64_t>(img.Length()))
         throw RangeError("Range check error: searching back from position " + std::to_string(last) +
                          " outside the file image (length " + std::to_string(img.Length()) + ")");
@@ -55,22 +60,22 @@ bool FindTitleBackward(const Workspace& ws, int64_t first, int64_t last, int32_t
 
 // A search limit taken from a size field must not reach behind the loaded file, where an
 // earlier, longer file may have left its bytes.
-void CheckLimit(const Workspace& ws, int64_t limit, const char* what, int64_t pos) {
-    if (limit > ws.loadedSize)
+void CheckLimit(const TGraphicsContext& gx, int64_t limit, const char* what, int64_t pos) {
+    if (limit > gx.files.loadedSize)
         throw RangeError(std::string(what) + " at position " + std::to_string(pos) +
-                         " runs past the end of the file (" + std::to_string(ws.loadedSize) +
+                         " runs past the end of the file (" + std::to_string(gx.files.loadedSize) +
                          " bytes)");
 }
 
-void ReadGraphicsEntry(const Workspace& ws, int32_t at, TGraphicsEntry& e) {
+void ReadGraphicsEntry(const TGraphicsContext& gx, int32_t at, TGraphicsEntry& e) {
     const int64_t pos = at;
     e.position = at;
-    e.anzBytes = Int(ws, pos + 12);
-    e.word1 = Word(ws, pos + 16);
-    e.word2 = Word(ws, pos + 18);
-    e.single1 = ReadSingle(ws, 0, pos + 20);
-    e.single2 = ReadSingle(ws, 0, pos + 24);
-    e.single3 = ReadSingle(ws, 0, pos + 28);
+    e.anzBytes = Int(gx.files, pos + 12);
+    e.word1 = Word(gx.files, pos + 16);
+    e.word2 = Word(gx.files, pos + 18);
+    e.single1 = ReadSingle(gx.files, 0, pos + 20);
+    e.single2 = ReadSingle(gx.files, 0, pos + 24);
+    e.single3 = ReadSingle(gx.files, 0, pos + 28);
 }
 
 }  // namespace
@@ -95,10 +100,14 @@ void TGridAppender::Finish() {
         grid_->SetRowCount(used_);
 }
 
-TGraphicsScan::TGraphicsScan(Workspace& ws)
-    : shadowRows(ws.ShadowsGrid), effectRows(ws.EffectsGrid) {
-    for (const auto& e : ws.EffectList)
+TGraphicsScan::TGraphicsScan(const TGraphicsContext& context)
+    : gx(context), shadowRows(gx.graphics.ShadowsGrid), effectRows(gx.graphics.EffectsGrid) {
+    for (const auto& e : gx.graphics.EffectList)
         masterByName.emplace(LowerAscii(e.graphicsName), e.id);
+}
+
+void TGraphicsScan::ReadHouseGraphics(TItemRecord& item, int32_t housePos, int row) {
+    ParseHouseGraphics(gx, item, housePos, row, this);
 }
 
 // --- Parsing ------------------------------------------------------------------------------------
@@ -117,9 +126,9 @@ int32_t CorrectKnownTexturesFaults(int32_t itemId, TGroupKind group, int32_t blo
     }
 }
 
-uint16_t EncodingFromBlockName(const Workspace& ws, int32_t pos) {
-    const int c8 = ReadInt(ws, 0, 1, static_cast<int64_t>(pos) + 8);
-    const int c7 = ReadInt(ws, 0, 1, static_cast<int64_t>(pos) + 7);
+uint16_t EncodingFromBlockName(const TGraphicsContext& gx, int32_t pos) {
+    const int c8 = ReadInt(gx.files, 0, 1, static_cast<int64_t>(pos) + 8);
+    const int c7 = ReadInt(gx.files, 0, 1, static_cast<int64_t>(pos) + 7);
     int last = c8;
     if (c8 == 0) {
         if (c7 == 'Z')
@@ -145,11 +154,11 @@ uint16_t EncodingFromBlockName(const Workspace& ws, int32_t pos) {
                 break;
         }
     }
-    ws.AddDebugLine("UnknownRGB? " + std::to_string(last));
+    gx.AddDebugLine("UnknownRGB? " + std::to_string(last));
     return 9;
 }
 
-void ParseTexturesChunk(Workspace& ws, TItemRecord& item, TGroupKind group, int zoom,
+void ParseTexturesChunk(const TGraphicsContext& gx, TItemRecord& item, TGroupKind group, int zoom,
                         int32_t& cursor, int64_t limit, int row, std::string& bshLine) {
     TGraphicsGroup& g = item.group(group);
     TZoomTextures& zt = g.zoom[static_cast<size_t>(zoom)];
@@ -157,13 +166,13 @@ void ParseTexturesChunk(Workspace& ws, TItemRecord& item, TGroupKind group, int 
     const int64_t t = tag;
     g.texturesPos[static_cast<size_t>(zoom)] = tag;
     item.chunkCodes.Append(29);
-    zt.structureSize = Int(ws, t + 12);
-    zt.value16 = Int(ws, t + 16);
-    zt.blockCount = Int(ws, t + 20);
-    if (ws.autoCheck)
+    zt.structureSize = Int(gx.files, t + 12);
+    zt.value16 = Int(gx.files, t + 16);
+    zt.blockCount = Int(gx.files, t + 20);
+    if (gx.graphics.autoCheck)
         zt.blockCount = CorrectKnownTexturesFaults(item.entry.id, group, zt.blockCount);
-    std::array<uint16_t, 4> pending{Word(ws, t + 24), Word(ws, t + 26), Word(ws, t + 28),
-                                    Word(ws, t + 30)};
+    std::array<uint16_t, 4> pending{Word(gx.files, t + 24), Word(gx.files, t + 26),
+                                    Word(gx.files, t + 28), Word(gx.files, t + 30)};
     zt.firstWidth = pending[0];
     zt.firstHeight = pending[1];
     zt.paletteSlot = pending[2];
@@ -177,198 +186,198 @@ void ParseTexturesChunk(Workspace& ws, TItemRecord& item, TGroupKind group, int 
                              std::to_string(zt.blockCount) + " blocks)");
         int32_t n = cursor;
         // Fewer "BSH" tags than the count says: the missing blocks are left out.
-        if (!Find(ws, limit, "BSH", n))
+        if (!Find(gx, limit, "BSH", n))
             break;
         cursor = n;
         TBshBlock b;
         b.position = n;
-        b.name = ReadZText(ws, n, 10);
+        b.name = ReadZText(gx.files, n, 10);
         if (zoom == 0 && i == 0) {
-            std::string& cell = ws.AnlagenGrid.Cell(8, row);
+            std::string& cell = gx.container.AnlagenGrid.Cell(8, row);
             cell = ConvertToUtf8(b.name);
             bshLine += cell;
             if (group != kEffectsGroup)
                 bshLine += ",";
         }
-        b.encoding = EncodingFromBlockName(ws, n);
-        b.word12 = Word(ws, int64_t{n} + 12);
-        b.word14 = Word(ws, int64_t{n} + 14);
-        b.dataOffset = Int(ws, int64_t{n} + 16);
-        b.value20 = Int(ws, int64_t{n} + 20);
+        b.encoding = EncodingFromBlockName(gx, n);
+        b.word12 = Word(gx.files, int64_t{n} + 12);
+        b.word14 = Word(gx.files, int64_t{n} + 14);
+        b.dataOffset = Int(gx.files, int64_t{n} + 16);
+        b.value20 = Int(gx.files, int64_t{n} + 20);
         if (b.value20 != 0)
-            InsertBlockRef(ws, zoom, b.dataOffset, item.entry.id);
+            InsertBlockRef(gx.container, zoom, b.dataOffset, item.entry.id);
         else
             item.blockErrorFlag = 1;
-        b.value24 = Int(ws, int64_t{n} + 24);
+        b.value24 = Int(gx.files, int64_t{n} + 24);
         b.width = pending[0];
         b.height = pending[1];
         b.paletteSlot = pending[2];
         b.word4 = pending[3];
         zt.blocks.push_back(std::move(b));
-        pending = {Word(ws, int64_t{n} + 28), Word(ws, int64_t{n} + 30), Word(ws, int64_t{n} + 32),
-                   Word(ws, int64_t{n} + 34)};
-        cursor = static_cast<int32_t>(std::min<int64_t>(int64_t{n} + 10, ws.loadedSize));
+        pending = {Word(gx.files, int64_t{n} + 28), Word(gx.files, int64_t{n} + 30),
+                   Word(gx.files, int64_t{n} + 32), Word(gx.files, int64_t{n} + 34)};
+        cursor = static_cast<int32_t>(std::min<int64_t>(int64_t{n} + 10, gx.files.loadedSize));
     }
 }
 
-void ParseGraphicsGroup(Workspace& ws, TItemRecord& item, int32_t from, int64_t limit,
+void ParseGraphicsGroup(const TGraphicsContext& gx, TItemRecord& item, int32_t from, int64_t limit,
                         TGroupKind group, int row, std::string& bshLine) {
     TGraphicsGroup& g = item.group(group);
     int32_t c = from;
     int32_t p = c;
-    if (Find(ws, limit, "BODY2", p)) {
+    if (Find(gx, limit, "BODY2", p)) {
         c = p;
         g.body2.position = p;
         item.chunkCodes.Append(25);
-        g.body2.size = Int(ws, int64_t{p} + 12);
+        g.body2.size = Int(gx.files, int64_t{p} + 12);
         for (int i = 0; i < 6; ++i)
-            g.body2.words[i] = Word(ws, int64_t{p} + 16 + 2 * i);
+            g.body2.words[i] = Word(gx.files, int64_t{p} + 16 + 2 * i);
         for (int i = 0; i < 8; ++i)
-            g.body2.singles[i] = ReadSingle(ws, 0, int64_t{p} + 28 + 4 * i);
+            g.body2.singles[i] = ReadSingle(gx.files, 0, int64_t{p} + 28 + 4 * i);
     } else {
         g.body2.position = 0;
     }
     p = c;
-    if (Find(ws, limit, "ANIM", p)) {
+    if (Find(gx, limit, "ANIM", p)) {
         c = p;
         g.anim.position = p;
         item.chunkCodes.Append(26);
-        g.anim.size = Int(ws, int64_t{p} + 12);
+        g.anim.size = Int(gx.files, int64_t{p} + 12);
         for (int i = 0; i < 4; ++i)
-            g.anim.words[i] = Word(ws, int64_t{p} + 16 + 2 * i);
+            g.anim.words[i] = Word(gx.files, int64_t{p} + 16 + 2 * i);
         for (int i = 0; i < 4; ++i)
-            g.anim.values[i] = Int(ws, int64_t{p} + 24 + 4 * i);
+            g.anim.values[i] = Int(gx.files, int64_t{p} + 24 + 4 * i);
     } else {
         g.anim.position = 0;
     }
     p = c;
-    if (Find(ws, limit, "SOUND2", p)) {
+    if (Find(gx, limit, "SOUND2", p)) {
         c = p;
         g.sound2.position = p;
         item.chunkCodes.Append(27);
-        g.sound2.size = Int(ws, int64_t{p} + 12);
+        g.sound2.size = Int(gx.files, int64_t{p} + 12);
         for (int i = 0; i < 128; ++i)
-            g.sound2.data[i] = static_cast<uint8_t>(ReadInt(ws, 0, 1, int64_t{p} + 16 + i));
+            g.sound2.data[i] = static_cast<uint8_t>(ReadInt(gx.files, 0, 1, int64_t{p} + 16 + i));
     } else {
         g.sound2.position = 0;
     }
     p = c;
-    if (Find(ws, limit, "GFXDATA", p)) {
+    if (Find(gx, limit, "GFXDATA", p)) {
         c = p;
         g.gfxData.position = p;
-        g.gfxData.size = Int(ws, int64_t{p} + 12);
+        g.gfxData.size = Int(gx.files, int64_t{p} + 12);
         item.chunkCodes.Append(28);
-        g.gfxData.name = ReadZText(ws, int64_t{p} + 16, 255);
+        g.gfxData.name = ReadZText(gx.files, int64_t{p} + 16, 255);
         for (int i = 0; i < 10; ++i)
-            g.gfxData.words[i] = Word(ws, int64_t{p} + 80 + 2 * i);
+            g.gfxData.words[i] = Word(gx.files, int64_t{p} + 80 + 2 * i);
         if (group == kNormalGroup)
-            ws.AnlagenGrid.Cell(3, row) = ConvertToUtf8(g.gfxData.name);
+            gx.container.AnlagenGrid.Cell(3, row) = ConvertToUtf8(g.gfxData.name);
     }
     p = c;
-    if (Find(ws, limit, "TEXTURES", p)) {
+    if (Find(gx, limit, "TEXTURES", p)) {
         c = p;
-        ParseTexturesChunk(ws, item, group, 0, c, limit, row, bshLine);
+        ParseTexturesChunk(gx, item, group, 0, c, limit, row, bshLine);
         // A zoom level whose TEXTURES chunk is missing is left out.
         for (int z = 1; z < 3; ++z) {
             p = c;
-            if (!Find(ws, limit, "TEXTURES", p))
+            if (!Find(gx, limit, "TEXTURES", p))
                 continue;
             c = p;
-            ParseTexturesChunk(ws, item, group, z, c, limit, row, bshLine);
+            ParseTexturesChunk(gx, item, group, z, c, limit, row, bshLine);
         }
     }
     p = c;
-    if (Find(ws, limit, "TITLE", p)) {
+    if (Find(gx, limit, "TITLE", p)) {
         item.chunkCodes.Append(35);
         g.titlePos = p;
-        g.titleText = ReadZText(ws, int64_t{p} + 16, 255);
+        g.titleText = ReadZText(gx.files, int64_t{p} + 16, 255);
     }
 }
 
-void ParseHouseGraphics(Workspace& ws, TItemRecord& item, int32_t housePos, int row,
+void ParseHouseGraphics(const TGraphicsContext& gx, TItemRecord& item, int32_t housePos, int row,
                         TGraphicsScan* scan) {
     std::optional<TGraphicsScan> localScan;
     if (!scan)
-        scan = &localScan.emplace(ws);
+        scan = &localScan.emplace(gx);
     const int32_t p = housePos;
-    const int32_t s = Int(ws, static_cast<int64_t>(p) + 12);
+    const int32_t s = Int(gx.files, static_cast<int64_t>(p) + 12);
     if (s == 0)
         return;
     item.houseSize = s;
     const int64_t e = static_cast<int64_t>(p) + s;
-    CheckLimit(ws, e, "HAEUSER", p);
+    CheckLimit(gx, e, "HAEUSER", p);
     const int32_t id = item.entry.id;
 
     int32_t q = p;
-    if (!Find(ws, e, "ENTRY", q)) {
+    if (!Find(gx, e, "ENTRY", q)) {
         // Without the inner ENTRY there is no normal graphics to anchor the groups to.
-        ws.AddDebugLine("Item " + std::to_string(id) + ": HAEUSER at " + std::to_string(p) +
+        gx.AddDebugLine("Item " + std::to_string(id) + ": HAEUSER at " + std::to_string(p) +
                         " has no inner ENTRY; graphics skipped");
         return;
     }
     std::string line = PadLeft(std::to_string(id), 4) + ",";
     item.chunkCodes.Clear();
     item.chunkCodes.Append(24);
-    ReadGraphicsEntry(ws, q, item.graphicsEntry);
+    ReadGraphicsEntry(gx, q, item.graphicsEntry);
     const int64_t l = static_cast<int64_t>(q) + item.graphicsEntry.anzBytes + 12;
-    CheckLimit(ws, l, "Graphics ENTRY", q);
+    CheckLimit(gx, l, "Graphics ENTRY", q);
 
-    ParseGraphicsGroup(ws, item, q, l, kNormalGroup, row, line);
+    ParseGraphicsGroup(gx, item, q, l, kNormalGroup, row, line);
 
     int32_t r = q;
-    const bool hasShadow = Find(ws, e, "SHADOW", r);
+    const bool hasShadow = Find(gx, e, "SHADOW", r);
     if (hasShadow) {
         item.shadowPos = r;
         item.chunkCodes.Append(30);
         for (int i = 0; i < 3; ++i)
-            item.shadowValues[i] = Int(ws, int64_t{r} + 12 + 4 * i);
-        ws.AnlagenGrid.Cell(8, row) = ws.texts.Main(31);
-        ParseGraphicsGroup(ws, item, r, l, kShadowGroup, row, line);
+            item.shadowValues[i] = Int(gx.files, int64_t{r} + 12 + 4 * i);
+        gx.container.AnlagenGrid.Cell(8, row) = gx.texts.Main(31);
+        ParseGraphicsGroup(gx, item, r, l, kShadowGroup, row, line);
         const int sr = scan->shadowRows.Append();
-        ws.ShadowsGrid.Cell(0, sr) = std::to_string(id);
-        ws.ShadowsGrid.Cell(1, sr) = ConvertToUtf8(item.normal().titleText);
-        ws.ShadowsGrid.Cell(2, sr) = ConvertToUtf8(item.shadow().gfxData.name);
-        ws.ShadowsGrid.Cell(3, sr) = ConvertToUtf8(item.shadow().titleText);
+        gx.graphics.ShadowsGrid.Cell(0, sr) = std::to_string(id);
+        gx.graphics.ShadowsGrid.Cell(1, sr) = ConvertToUtf8(item.normal().titleText);
+        gx.graphics.ShadowsGrid.Cell(2, sr) = ConvertToUtf8(item.shadow().gfxData.name);
+        gx.graphics.ShadowsGrid.Cell(3, sr) = ConvertToUtf8(item.shadow().titleText);
     } else {
         line += "noshadow,";
     }
 
-    int32_t u =
-        static_cast<int32_t>(std::min<int64_t>(int64_t{hasShadow ? r : q} + 10, ws.loadedSize));
-    if (Find(ws, e, "ENTRY", u)) {
+    int32_t u = static_cast<int32_t>(
+        std::min<int64_t>(int64_t{hasShadow ? r : q} + 10, gx.files.loadedSize));
+    if (Find(gx, e, "ENTRY", u)) {
         item.chunkCodes.Append(24);
-        ReadGraphicsEntry(ws, u, item.effectEntry);
+        ReadGraphicsEntry(gx, u, item.effectEntry);
         const int64_t effectsEnd = static_cast<int64_t>(u) + item.effectEntry.anzBytes;
-        CheckLimit(ws, effectsEnd, "Effects ENTRY", u);
-        ParseGraphicsGroup(ws, item, u, effectsEnd, kEffectsGroup, row, line);
+        CheckLimit(gx, effectsEnd, "Effects ENTRY", u);
+        ParseGraphicsGroup(gx, item, u, effectsEnd, kEffectsGroup, row, line);
         const int er = scan->effectRows.Append();
-        ws.EffectsGrid.Cell(0, er) = std::to_string(id);
-        ws.EffectsGrid.Cell(1, er) = ConvertToUtf8(item.normal().titleText);
-        ws.EffectsGrid.Cell(2, er) = ConvertToUtf8(item.effects().gfxData.name);
-        ws.EffectsGrid.Cell(3, er) = ConvertToUtf8(item.effects().titleText);
+        gx.graphics.EffectsGrid.Cell(0, er) = std::to_string(id);
+        gx.graphics.EffectsGrid.Cell(1, er) = ConvertToUtf8(item.normal().titleText);
+        gx.graphics.EffectsGrid.Cell(2, er) = ConvertToUtf8(item.effects().gfxData.name);
+        gx.graphics.EffectsGrid.Cell(3, er) = ConvertToUtf8(item.effects().titleText);
 
         TEffectEntry fx;
         fx.id = id;
-        fx.graphicsName = ws.EffectsGrid.Cell(2, er).substr(0, 255);
-        fx.title = ws.EffectsGrid.Cell(3, er).substr(0, 255);
+        fx.graphicsName = gx.graphics.EffectsGrid.Cell(2, er).substr(0, 255);
+        fx.title = gx.graphics.EffectsGrid.Cell(3, er).substr(0, 255);
         fx.title2 = fx.title;
         const auto& blocks = item.effects().zoom[0].blocks;
         fx.dataOffset = blocks.empty() ? 0 : blocks[0].dataOffset;
         const auto [it, inserted] = scan->masterByName.emplace(LowerAscii(fx.graphicsName), id);
         fx.masterId = it->second;
         fx.unique = inserted;
-        ws.EffectList.push_back(std::move(fx));
+        gx.graphics.EffectList.push_back(std::move(fx));
     } else {
         line += "noeffect";
     }
 
     int32_t t = 0;
-    if (FindTitleBackward(ws, q, l, t)) {
+    if (FindTitleBackward(gx, q, l, t)) {
         item.normal().titlePos = t;
-        item.normal().titleText = ReadZText(ws, static_cast<int64_t>(t) + 16, 255);
-        ws.AnlagenGrid.Cell(4, row) = ConvertToUtf8(item.normal().titleText);
+        item.normal().titleText = ReadZText(gx.files, static_cast<int64_t>(t) + 16, 255);
+        gx.container.AnlagenGrid.Cell(4, row) = ConvertToUtf8(item.normal().titleText);
     }
-    ws.BshList.push_back(std::move(line));
+    gx.graphics.BshList.push_back(std::move(line));
 }
 
 }  // namespace gw

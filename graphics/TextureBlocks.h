@@ -6,12 +6,12 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/ItemParser.h"
 #include "core/ItemRecord.h"
 #include "core/StringGrid.h"
+#include "graphics/GraphicsContext.h"
 
 namespace gw {
-
-class Workspace;
 
 // One item with an effects group, in item order.
 struct TEffectEntry {
@@ -48,8 +48,11 @@ class TGridAppender {
 };
 
 // What ParseHouseGraphics keeps from one item to the next during an open.
-struct TGraphicsScan {
-    explicit TGraphicsScan(Workspace& ws);
+// It is the item scan's reader of HAEUSER chunks.
+struct TGraphicsScan : IHouseGraphicsReader {
+    explicit TGraphicsScan(const TGraphicsContext& gx);
+    void ReadHouseGraphics(TItemRecord& item, int32_t housePos, int row) override;
+    TGraphicsContext gx;
     TGridAppender shadowRows;
     TGridAppender effectRows;
     // Effect graphics name with ASCII letters lower-cased -> master id.
@@ -58,19 +61,19 @@ struct TGraphicsScan {
 
 // Reads the HAEUSER chunk at housePos into item's graphics part; row is the item's row of
 // AnlagenGrid. Appends the shadow / effects grid rows, the BshList line, the EffectList entry
-// and the block references. Uses ws.autoCheck for CorrectKnownTexturesFaults. Without scan,
-// a scan state for this one call is used.
-void ParseHouseGraphics(Workspace& ws, TItemRecord& item, int32_t housePos, int row,
+// and the block references. Uses gx.graphics.autoCheck for CorrectKnownTexturesFaults. Without
+// scan, a scan state for this one call is used.
+void ParseHouseGraphics(const TGraphicsContext& gx, TItemRecord& item, int32_t housePos, int row,
                         TGraphicsScan* scan = nullptr);
 
 // Parses the chunks of one graphics group from `from` before `limit`. bshLine collects the
 // BshList line of the item.
-void ParseGraphicsGroup(Workspace& ws, TItemRecord& item, int32_t from, int64_t limit,
+void ParseGraphicsGroup(const TGraphicsContext& gx, TItemRecord& item, int32_t from, int64_t limit,
                         TGroupKind group, int row, std::string& bshLine);
 
 // Parses the TEXTURES chunk at cursor for zoom level z of the group; cursor ends 10 bytes
 // behind the last block tag found (or stays on the TEXTURES tag when there are no blocks).
-void ParseTexturesChunk(Workspace& ws, TItemRecord& item, TGroupKind group, int zoom,
+void ParseTexturesChunk(const TGraphicsContext& gx, TItemRecord& item, TGroupKind group, int zoom,
                         int32_t& cursor, int64_t limit, int row, std::string& bshLine);
 
 // The known wrong block counts of a few items (applied when AutoCheck is checked).
@@ -78,7 +81,7 @@ int32_t CorrectKnownTexturesFaults(int32_t itemId, TGroupKind group, int32_t blo
 
 // The pixel coding 0 .. 9 from bytes 7 and 8 of the block name at pos; code 9 adds
 // "UnknownRGB? " and the byte value to the debug log.
-uint16_t EncodingFromBlockName(const Workspace& ws, int32_t pos);
+uint16_t EncodingFromBlockName(const TGraphicsContext& gx, int32_t pos);
 
 // The header row texts of ShadowsGrid / EffectsGrid come from MainStrings 335 .. 338.
 

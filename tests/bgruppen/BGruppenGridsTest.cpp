@@ -6,7 +6,7 @@
 #include "bgruppen/BGruppenOriginals.h"
 #include "bgruppen/BGruppenWriter.h"
 #include "core/Errors.h"
-#include "core/Workspace.h"
+#include "session/Workspace.h"
 #include "tests/bgruppen/BGruppenTestSupport.h"
 
 namespace gw {
@@ -30,13 +30,13 @@ TInputResult Choice(int index) {
 
 // A click and, when it asks for the dialog, OK with the given result.
 TGridEdit Edit(Workspace& ws, int tag, int col, int row, const TInputResult& result) {
-    const TGridEdit edit = BGruppenGridClick(ws, tag, col, row);
-    ApplyBGruppenEdit(ws, edit, result);
+    const TGridEdit edit = BGruppenGridClick(ws.ForBGruppen(), tag, col, row);
+    ApplyBGruppenEdit(ws.ForBGruppen(), edit, result);
     return edit;
 }
 
 const TStringGrid& Grid(const Workspace& ws, int tag) {
-    return *ws.bgruppenGrids.ByTag(tag);
+    return *ws.bgruppen.grids.ByTag(tag);
 }
 
 TEST(BGruppenGrids, LayoutAndStartupFill) {
@@ -54,7 +54,7 @@ TEST(BGruppenGrids, LayoutAndStartupFill) {
     EXPECT_EQ(layouts[34].name, "AristokratenGrid7");
     EXPECT_EQ(layouts[34].tag, 507);
 
-    FillBGruppenGrids(ws, 1);
+    FillBGruppenGrids(ws.ForBGruppen(), 1);
     const TStringGrid& stufen = Grid(ws, kBaustufenGridTag);
     EXPECT_EQ(stufen.Cell(0, 2), "INFRA_STUFE_1A Piuoniere");
     EXPECT_EQ(stufen.Cell(0, 12), "NFRA_STUFE_3A  Bürger");
@@ -72,18 +72,18 @@ TEST(BGruppenGrids, LayoutAndStartupFill) {
               (std::vector<std::string>{"KIRCHE", "KAPELLE", "", "INFRA_STUFE_2F", "", "KIRCHE",
                                         "KAPELLE", "", "INFRA_STUFE_2F", ""}));
     EXPECT_EQ(infra.Cell(5, 10), "");  // slots 9-16 count as absent in mode 1
-    FillBGruppenGrids(ws, 0);
+    FillBGruppenGrids(ws.ForBGruppen(), 0);
     EXPECT_EQ(infra.Cell(5, 10), "GALGEN");
-    EXPECT_EQ(ws.originalsMode, 0);
+    EXPECT_EQ(ws.bgruppen.originalsMode, 0);
 
-    const auto& pionier = ws.bgruppenGrids.groupGrids[0];
+    const auto& pionier = ws.bgruppen.grids.groupGrids[0];
     EXPECT_EQ(pionier[0].Row(3), (std::vector<std::string>{"STOFFE", "JA", "0.4", "LOW", "FALSE",
                                                            "STOFFE", "JA", "0.4", "LOW", "FALSE"}));
     EXPECT_EQ(pionier[2].Row(2),
               (std::vector<std::string>{"8", "INFRA_EVER", "INFRA_STUFE_1C", "", "TRUE"}));
     EXPECT_EQ(pionier[3].Row(1),
               (std::vector<std::string>{"aktuell:", "-0.25", "-0.15", "0", "0.2", "0.5"}));
-    EXPECT_EQ(ws.bgruppenGrids.groupGrids[4][0].Row(3),
+    EXPECT_EQ(ws.bgruppen.grids.groupGrids[4][0].Row(3),
               (std::vector<std::string>{"SCHMUCK", "0.3", "NORMAL", "FALSE", "SCHMUCK", "0.3",
                                         "NORMAL", "FALSE"}));
 }
@@ -92,7 +92,7 @@ TEST(BGruppenGrids, LayoutAndStartupFill) {
 // fixed texts again later, and cells the new data leaves empty are emptied.
 TEST(BGruppenGrids, RefillLeavesNoStaleCells) {
     BGruppenFixture f;
-    std::string text = BuildBGruppenText(f.ws);
+    std::string text = BuildBGruppenText(f.ws.ForBGruppen());
     text.replace(text.find("  Preis:    50\r\n"), 14, "  Preis:    -1");
     const std::string bonus = "  Bonus:\t  5, STEPPE|PRAERIE|DSCHUNGEL\r\n";
     text.erase(text.find(bonus), bonus.size());
@@ -104,54 +104,56 @@ TEST(BGruppenGrids, RefillLeavesNoStaleCells) {
     EXPECT_EQ(goods.Cell(5, 18), "");
     EXPECT_EQ(goods.Cell(6, 18), "");
 
-    ResetBGruppenData(f.ws, false);
-    FillBGruppenGrids(f.ws, 1);
+    ResetBGruppenData(f.ws.ForBGruppen(), false);
+    FillBGruppenGrids(f.ws.ForBGruppen(), 1);
     EXPECT_EQ(erz.Row(2), (std::vector<std::string>{"GOLD", "50", "50"}));
     EXPECT_EQ(goods.Cell(5, 18), "5");
 }
 
 TEST(BGruppenGrids, PriceEditAndSaveInBothModes) {
     BGruppenFixture f;
-    FillBGruppenGrids(f.ws, 1);
+    FillBGruppenGrids(f.ws.ForBGruppen(), 1);
     const TGridEdit edit = Edit(f.ws, kErzGridTag, 2, 1, Text("17"));
     EXPECT_EQ(edit.setup, TInputSetup::Plain);
     EXPECT_EQ(edit.text, "15");
-    EXPECT_EQ(f.ws.BGruppenMemo, TextList{"Grid :50  Col,Row 2, 1"});
+    EXPECT_EQ(f.ws.bgruppen.BGruppenMemo, TextList{"Grid :50  Col,Row 2, 1"});
     EXPECT_EQ(Grid(f.ws, kErzGridTag).Cell(2, 1), "17");
-    EXPECT_EQ(f.ws.gridTag, kErzGridTag);
+    EXPECT_EQ(f.ws.bgruppen.gridTag, kErzGridTag);
 
     for (const char* refused : {"0", "1000", "abc", "17 ", ""}) {
-        f.ws.BGruppenMemo.clear();
+        f.ws.bgruppen.BGruppenMemo.clear();
         Edit(f.ws, kErzGridTag, 2, 1, Text(refused));
-        EXPECT_EQ(f.ws.BGruppenMemo.back(), "Error: Value is out of allowed range") << refused;
+        EXPECT_EQ(f.ws.bgruppen.BGruppenMemo.back(), "Error: Value is out of allowed range")
+            << refused;
     }
-    EXPECT_EQ(f.ws.bgruppenData.ErzPreis[0], 17);
+    EXPECT_EQ(f.ws.bgruppen.data.ErzPreis[0], 17);
 
-    SaveBGruppenFile(f.ws, f.dir / "working.dat", 0);
+    SaveBGruppenFile(f.ws.ForBGruppen(), f.dir / "working.dat", 0);
     EXPECT_NE(test::ReadFile(f.dir / "working.dat").find("EISENERZ\r\n  Preis:    17\r\n"),
               std::string::npos);
-    SaveBGruppenFile(f.ws, f.dir / "orig.dat", 1);
+    SaveBGruppenFile(f.ws.ForBGruppen(), f.dir / "orig.dat", 1);
     EXPECT_NE(test::ReadFile(f.dir / "orig.dat").find("EISENERZ\r\n  Preis:    15\r\n"),
               std::string::npos);
-    EXPECT_EQ(f.ws.originalsMode, 1);
+    EXPECT_EQ(f.ws.bgruppen.originalsMode, 1);
 }
 
 TEST(BGruppenGrids, NeedsGridEdits) {
     BGruppenFixture f;
-    FillBGruppenGrids(f.ws, 1);
-    const auto& pionier = f.ws.bgruppenGrids.groupGrids[0][0];
-    const TNeedEntry& stoffe = f.ws.bgruppenData.Gruppen[0].GoodsNeeds[2];
+    FillBGruppenGrids(f.ws.ForBGruppen(), 1);
+    const auto& pionier = f.ws.bgruppen.grids.groupGrids[0][0];
+    const TNeedEntry& stoffe = f.ws.bgruppen.data.Gruppen[0].GoodsNeeds[2];
 
     // Force toggle on STOFFE: the Aufstieg comment disappears from the file.
-    EXPECT_EQ(BGruppenGridClick(f.ws, 101, 9, 3).setup, TInputSetup::None);
-    EXPECT_EQ(f.ws.gridTag, 1);
+    EXPECT_EQ(BGruppenGridClick(f.ws.ForBGruppen(), 101, 9, 3).setup, TInputSetup::None);
+    EXPECT_EQ(f.ws.bgruppen.gridTag, 1);
     EXPECT_EQ(stoffe.Force, 1);
     EXPECT_EQ(stoffe.Aufstieg, 0);
     EXPECT_EQ(pionier.Cell(6, 3), "");
     EXPECT_EQ(pionier.Cell(9, 3), "TRUE");
-    f.ws.originalsMode = 0;
-    EXPECT_NE(BuildBGruppenText(f.ws).find("  Ware:       STOFFE\r\n"), std::string::npos);
-    BGruppenGridClick(f.ws, 101, 6, 3);  // the Aufstieg column toggles back
+    f.ws.bgruppen.originalsMode = 0;
+    EXPECT_NE(BuildBGruppenText(f.ws.ForBGruppen()).find("  Ware:       STOFFE\r\n"),
+              std::string::npos);
+    BGruppenGridClick(f.ws.ForBGruppen(), 101, 6, 3);  // the Aufstieg column toggles back
     EXPECT_EQ(stoffe.Aufstieg, 1);
     EXPECT_EQ(pionier.Cell(6, 3), "JA");
 
@@ -160,7 +162,7 @@ TEST(BGruppenGrids, NeedsGridEdits) {
     EXPECT_FLOAT_EQ(stoffe.Menge, 0.75f);
     EXPECT_EQ(pionier.Cell(7, 3), "0.75");
     Edit(f.ws, 101, 7, 3, Text("0"));
-    EXPECT_EQ(f.ws.BGruppenMemo.back(), "Error: Value is out of allowed range");
+    EXPECT_EQ(f.ws.bgruppen.BGruppenMemo.back(), "Error: Value is out of allowed range");
     EXPECT_THROW(Edit(f.ws, 101, 7, 3, Text("0,5")), ConversionError);
     EXPECT_FLOAT_EQ(stoffe.Menge, 0.75f);
 
@@ -177,31 +179,31 @@ TEST(BGruppenGrids, NeedsGridEdits) {
     EXPECT_EQ(pionier.Cell(8, 3), "HIGH");
 
     // An empty row has nothing to toggle; the fixed half and row 0 explain the grid.
-    EXPECT_EQ(BGruppenGridClick(f.ws, 101, 9, 7).setup, TInputSetup::None);
-    EXPECT_EQ(f.ws.bgruppenData.Gruppen[0].GoodsNeeds[6].Force, 0);
+    EXPECT_EQ(BGruppenGridClick(f.ws.ForBGruppen(), 101, 9, 7).setup, TInputSetup::None);
+    EXPECT_EQ(f.ws.bgruppen.data.Gruppen[0].GoodsNeeds[6].Force, 0);
     f.ws.texts.GridStrings = {"[AnlagenGrid1]", "Bedarf der Pioniere", "[AnlagenGrid2]", "x"};
-    BGruppenGridClick(f.ws, 101, 2, 3);
-    EXPECT_EQ(f.ws.BGruppenMemo, TextList{"Bedarf der Pioniere"});
+    BGruppenGridClick(f.ws.ForBGruppen(), 101, 2, 3);
+    EXPECT_EQ(f.ws.bgruppen.BGruppenMemo, TextList{"Bedarf der Pioniere"});
 
     // Aristokraten: column 7 toggles Force, column 4 opens the names.
-    const TNeedEntry& wein = f.ws.bgruppenData.Gruppen[4].GoodsNeeds[3];
-    BGruppenGridClick(f.ws, 501, 7, 4);
+    const TNeedEntry& wein = f.ws.bgruppen.data.Gruppen[4].GoodsNeeds[3];
+    BGruppenGridClick(f.ws.ForBGruppen(), 501, 7, 4);
     EXPECT_EQ(wein.Force, 1);
-    BGruppenGridClick(f.ws, 501, 7, 4);
+    BGruppenGridClick(f.ws.ForBGruppen(), 501, 7, 4);
     EXPECT_EQ(wein.Force, 0);
     EXPECT_EQ(wein.Aufstieg, 0);
-    EXPECT_EQ(f.ws.bgruppenGrids.groupGrids[4][0].Cell(7, 4), "FALSE");
-    EXPECT_EQ(BGruppenGridClick(f.ws, 501, 4, 4).setup, TInputSetup::List);
+    EXPECT_EQ(f.ws.bgruppen.grids.groupGrids[4][0].Cell(7, 4), "FALSE");
+    EXPECT_EQ(BGruppenGridClick(f.ws.ForBGruppen(), 501, 4, 4).setup, TInputSetup::List);
 }
 
 TEST(BGruppenGrids, GroupValueEdits) {
     BGruppenFixture f;
-    FillBGruppenGrids(f.ws, 1);
-    TBGruppeEntry& p = f.ws.bgruppenData.Gruppen[0];
-    const auto& grids = f.ws.bgruppenGrids.groupGrids[0];
+    FillBGruppenGrids(f.ws.ForBGruppen(), 1);
+    TBGruppeEntry& p = f.ws.bgruppen.data.Gruppen[0];
+    const auto& grids = f.ws.bgruppen.grids.groupGrids[0];
     // VermehrTab: absolute value at most 1.
     EXPECT_EQ(Edit(f.ws, 104, 1, 1, Text("1.5")).text, "-0.25");
-    EXPECT_EQ(f.ws.BGruppenMemo.back(), "Error: Value is out of allowed range");
+    EXPECT_EQ(f.ws.bgruppen.BGruppenMemo.back(), "Error: Value is out of allowed range");
     Edit(f.ws, 104, 1, 1, Text("-1"));
     Edit(f.ws, 104, 5, 1, Text("1"));
     EXPECT_EQ(p.VermehrTab[0], -1.0f);
@@ -215,33 +217,33 @@ TEST(BGruppenGrids, GroupValueEdits) {
     // Header: Wohnmax, stages, toggles.
     Edit(f.ws, 103, 0, 2, Text("12"));
     Edit(f.ws, 103, 2, 2, Choice(5));
-    BGruppenGridClick(f.ws, 103, 4, 2);
+    BGruppenGridClick(f.ws.ForBGruppen(), 103, 4, 2);
     EXPECT_EQ(p.Wohnmax, 12);
     EXPECT_EQ(p.BauLast, 5);
     EXPECT_EQ(p.NoDowngrade, 0);
     EXPECT_EQ(grids[2].Row(2),
               (std::vector<std::string>{"12", "INFRA_EVER", "INFRA_STUFE_2B", "", ""}));
     // Knowledge: 0 changes nothing and logs only the click.
-    f.ws.BGruppenMemo.clear();
+    f.ws.bgruppen.BGruppenMemo.clear();
     const TGridEdit wissen = Edit(f.ws, kWissenGridTag, 3, 1, Text("0"));
     EXPECT_EQ(wissen.setup, TInputSetup::ValueAndList);
     EXPECT_EQ(wissen.itemIndex, 5);
-    EXPECT_EQ(f.ws.BGruppenMemo, TextList{"Grid :53  Col,Row 3, 1"});
+    EXPECT_EQ(f.ws.bgruppen.BGruppenMemo, TextList{"Grid :53  Col,Row 3, 1"});
     TInputResult r = Text("33");
     r.SelectedIndex = 2;
     Edit(f.ws, kWissenGridTag, 2, 1, r);
-    EXPECT_EQ(f.ws.bgruppenData.WissenWert[0], 33);
-    EXPECT_EQ(f.ws.bgruppenData.WissenStufe[0], 2);
+    EXPECT_EQ(f.ws.bgruppen.data.WissenWert[0], 33);
+    EXPECT_EQ(f.ws.bgruppen.data.WissenStufe[0], 2);
     EXPECT_EQ(Grid(f.ws, kWissenGridTag).Cell(2, 1), "INFRA_STUFE_1B");
 }
 
 TEST(BGruppenGrids, GoodsAndInfrastructureEdits) {
     BGruppenFixture f;
-    FillBGruppenGrids(f.ws, 1);
-    auto& goods = f.ws.bgruppenData.Bedarfsgueter;
+    FillBGruppenGrids(f.ws.ForBGruppen(), 1);
+    auto& goods = f.ws.bgruppen.data.Bedarfsgueter;
     const TStringGrid& goodsGrid = Grid(f.ws, kBedarfsGridTag);
 
-    EXPECT_EQ(BGruppenGridClick(f.ws, kBedarfsGridTag, 2, 18).text, "45.0");
+    EXPECT_EQ(BGruppenGridClick(f.ws.ForBGruppen(), kBedarfsGridTag, 2, 18).text, "45.0");
     // Bonus: 3 and 0 give one bonus with the first climates.
     TInputResult bonus = Text("3", "0");
     bonus.ClimateMask1 = kPolar | kNord;
@@ -264,11 +266,12 @@ TEST(BGruppenGrids, GoodsAndInfrastructureEdits) {
     EXPECT_EQ(goods[0].BonusCount, 1);
     EXPECT_EQ(goods[0].Bonus1, 6);
     EXPECT_EQ(goods[0].Climates1, kDschungel);
-    f.ws.originalsMode = 0;
-    EXPECT_NE(BuildBGruppenText(f.ws).find("  Bonus:\t  6, DSCHUNGEL\r\n"), std::string::npos);
+    f.ws.bgruppen.originalsMode = 0;
+    EXPECT_NE(BuildBGruppenText(f.ws.ForBGruppen()).find("  Bonus:\t  6, DSCHUNGEL\r\n"),
+              std::string::npos);
     bonus.Value1Text = "1000";
     Edit(f.ws, kBedarfsGridTag, 5, 18, bonus);
-    EXPECT_EQ(f.ws.BGruppenMemo.back(), "Error: Bonusvalue is out of allowed range");
+    EXPECT_EQ(f.ws.bgruppen.BGruppenMemo.back(), "Error: Bonusvalue is out of allowed range");
 
     // Price levels: a -1 or an invalid text removes them.
     Edit(f.ws, kBedarfsGridTag, 7, 19, Text("1", "2", "3"));
@@ -286,27 +289,29 @@ TEST(BGruppenGrids, GoodsAndInfrastructureEdits) {
     const TGridEdit idSec = Edit(f.ws, kInfrastrukturGridTag, 6, 4, Choice(0));
     EXPECT_EQ(idSec.listKind, 4);
     EXPECT_EQ(idSec.itemIndex, 2);
-    EXPECT_EQ(f.ws.bgruppenData.Infrastruktur[3].IdSec, -1);
+    EXPECT_EQ(f.ws.bgruppen.data.Infrastruktur[3].IdSec, -1);
     EXPECT_EQ(Grid(f.ws, kInfrastrukturGridTag).Cell(6, 4), "");
-    EXPECT_NE(BuildBGruppenText(f.ws).find("  Id:       KIRCHE\r\n  BauFirst: INFRA_STUFE_2F\r\n"),
+    EXPECT_NE(BuildBGruppenText(f.ws.ForBGruppen())
+                  .find("  Id:       KIRCHE\r\n  BauFirst: INFRA_STUFE_2F\r\n"),
               std::string::npos);
     Edit(f.ws, kInfrastrukturGridTag, 7, 4, Text("0"));
-    EXPECT_EQ(f.ws.bgruppenData.Infrastruktur[3].Preis, -1);
+    EXPECT_EQ(f.ws.bgruppen.data.Infrastruktur[3].Preis, -1);
     Edit(f.ws, kInfrastrukturGridTag, 7, 4, Text("25"));
-    EXPECT_EQ(f.ws.bgruppenData.Infrastruktur[3].Preis, 25);
+    EXPECT_EQ(f.ws.bgruppen.data.Infrastruktur[3].Preis, 25);
 }
 
 TEST(BGruppenGrids, InputLists) {
     BGruppenFixture f;
-    EXPECT_EQ(InputListItems(f.ws, 0).size(), 14u);
-    EXPECT_EQ(InputListItems(f.ws, 2).size(), 31u);
-    EXPECT_EQ(InputListItems(f.ws, 3), (std::vector<std::string>{"LOW", "NORMAL", "HIGH"}));
-    const auto withNone = InputListItems(f.ws, 4);
+    EXPECT_EQ(InputListItems(f.ws.ForBGruppen(), 0).size(), 14u);
+    EXPECT_EQ(InputListItems(f.ws.ForBGruppen(), 2).size(), 31u);
+    EXPECT_EQ(InputListItems(f.ws.ForBGruppen(), 3),
+              (std::vector<std::string>{"LOW", "NORMAL", "HIGH"}));
+    const auto withNone = InputListItems(f.ws.ForBGruppen(), 4);
     ASSERT_EQ(withNone.size(), 13u);
     EXPECT_EQ(withNone[0], test::MainLine(432));
     EXPECT_EQ(withNone[1], "WIRTSHAUS");
-    LookupName(f.ws, "ZIMT", kBedarfsgutKind);
-    EXPECT_EQ(InputListItems(f.ws, 0).back(), "ZIMT");
+    LookupName(f.ws.ForBGruppen(), "ZIMT", kBedarfsgutKind);
+    EXPECT_EQ(InputListItems(f.ws.ForBGruppen(), 0).back(), "ZIMT");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "bgruppen/BGruppenReader.h"
 #include "bgruppen/BGruppenWriter.h"
 #include "core/Errors.h"
-#include "core/Workspace.h"
+#include "session/Workspace.h"
 #include "tests/bgruppen/BGruppenTestSupport.h"
 
 namespace gw {
@@ -18,7 +18,7 @@ using test::Lines;
 // The original values as the writer puts them, the base of every file below.
 std::string OriginalText() {
     Workspace ws;
-    return BuildBGruppenText(ws);
+    return BuildBGruppenText(ws.ForBGruppen());
 }
 
 // text with the n-th (0-based) occurrence of from replaced by to; fails when there is none.
@@ -47,19 +47,19 @@ bool Contains(const TextList& lines, std::string_view part) {
 TEST(BGruppenReader, RoundTripKeepsDataAndBytes) {
     BGruppenFixture f;
     // Saving the originals, as the "BGruppen.dat mit Originaleinstellungen erzeugen" button.
-    SaveBGruppenFile(f.ws, f.dir / "orig.dat", 1);
+    SaveBGruppenFile(f.ws.ForBGruppen(), f.dir / "orig.dat", 1);
     const std::string original = test::ReadFile(f.dir / "orig.dat");
     ASSERT_EQ(original.size(), 12681u);
 
-    ASSERT_EQ(LoadBGruppenFile(f.ws, f.dir / "orig.dat"), TBGruppenLoad::Read);
-    EXPECT_EQ(f.ws.originalsMode, 0);
-    EXPECT_EQ(f.ws.bgruppenData, BGruppenOriginals());
-    EXPECT_TRUE(f.ws.BGruppenMemo.empty());
-    EXPECT_EQ(f.ws.bgruppenGrids.InfrastrukturGrid.Cell(5, 12), "BIBLIOTHEK");  // mode 0 fill
+    ASSERT_EQ(LoadBGruppenFile(f.ws.ForBGruppen(), f.dir / "orig.dat"), TBGruppenLoad::Read);
+    EXPECT_EQ(f.ws.bgruppen.originalsMode, 0);
+    EXPECT_EQ(f.ws.bgruppen.data, BGruppenOriginals());
+    EXPECT_TRUE(f.ws.bgruppen.BGruppenMemo.empty());
+    EXPECT_EQ(f.ws.bgruppen.grids.InfrastrukturGrid.Cell(5, 12), "BIBLIOTHEK");  // mode 0 fill
 
-    const std::string once = BuildBGruppenText(f.ws);
+    const std::string once = BuildBGruppenText(f.ws.ForBGruppen());
     ASSERT_EQ(f.Read(once, "once.dat"), TBGruppenLoad::Read);
-    EXPECT_EQ(BuildBGruppenText(f.ws), once);
+    EXPECT_EQ(BuildBGruppenText(f.ws.ForBGruppen()), once);
 }
 
 TEST(BGruppenReader, LookupName) {
@@ -82,27 +82,30 @@ TEST(BGruppenReader, ValueReaders) {
         "[BGRUPPE]\r\n  Preis:\r\nWORD rest\r\n  Bonus:\t 15, POLAR\r\n  Ware: A B";
     f.Read(text);
     const int32_t preis = static_cast<int32_t>(text.find("Preis:"));
-    EXPECT_EQ(ReadValue(f.ws, preis, false), "WORD rest");  // an empty value takes the next line
-    EXPECT_EQ(ReadValue(f.ws, preis, true), "WORD");
-    EXPECT_EQ(ReadValueToComma(f.ws, static_cast<int32_t>(text.find("Bonus:"))), "15");
-    EXPECT_EQ(ReadValue(f.ws, static_cast<int32_t>(text.find("Ware:")), false), "A B");  // EOF
+    EXPECT_EQ(ReadValue(f.ws.ForBGruppen(), preis, false),
+              "WORD rest");  // an empty value takes the next line
+    EXPECT_EQ(ReadValue(f.ws.ForBGruppen(), preis, true), "WORD");
+    EXPECT_EQ(ReadValueToComma(f.ws.ForBGruppen(), static_cast<int32_t>(text.find("Bonus:"))),
+              "15");
+    EXPECT_EQ(ReadValue(f.ws.ForBGruppen(), static_cast<int32_t>(text.find("Ware:")), false),
+              "A B");  // EOF
 
     // A shorter file read later never shows the rest of the earlier one.
     f.Read("[BGRUPPE]\r\n  Ware:", "short.dat");
-    EXPECT_EQ(ReadValue(f.ws, 13, false), "");
-    EXPECT_EQ(ReadValueToComma(f.ws, 13), "");
+    EXPECT_EQ(ReadValue(f.ws.ForBGruppen(), 13, false), "");
+    EXPECT_EQ(ReadValueToComma(f.ws.ForBGruppen(), 13), "");
 }
 
 TEST(BGruppenReader, FileWithoutBGruppeIsRefused) {
     BGruppenFixture f;
-    f.ws.bgruppenData.ErzPreis[0] = 77;
+    f.ws.bgruppen.data.ErzPreis[0] = 77;
     for (std::string_view text : {std::string_view(""), std::string_view("[WAREN]\r\n[BGRUPP")}) {
         EXPECT_EQ(f.Read(text), TBGruppenLoad::NotBGruppen);
         ASSERT_FALSE(f.host.messages.empty());
         EXPECT_EQ(f.host.messages.back(), test::MainLine(495));
     }
-    EXPECT_EQ(f.ws.originalsMode, 1);
-    EXPECT_EQ(f.ws.bgruppenData.ErzPreis[0], 77);
+    EXPECT_EQ(f.ws.bgruppen.originalsMode, 1);
+    EXPECT_EQ(f.ws.bgruppen.data.ErzPreis[0], 77);
 }
 
 TEST(BGruppenReader, SpecialKeysAndNames) {
@@ -117,21 +120,22 @@ TEST(BGruppenReader, SpecialKeysAndNames) {
     text = Replace(text, "  Ware:       LEDER", "  Ware:       ZIMT");
     text = Replace(text, "  Ware:       LEDER", "  Ware:       ZIMT    ; new");
     ASSERT_EQ(f.Read(text), TBGruppenLoad::Read);
-    const auto& g = f.ws.bgruppenData.Gruppen;
+    const auto& g = f.ws.bgruppen.data.Gruppen;
     EXPECT_EQ(g[0].NoDowngrade, 0);
     EXPECT_EQ(g[1].NoUpgrade, 1);
     EXPECT_EQ(g[1].BauFirst, 4);
     EXPECT_EQ(g[0].GoodsNeeds[1].Id, 14);
     EXPECT_EQ(g[1].GoodsNeeds[1].Id, 14);
-    EXPECT_EQ(f.ws.bgruppenNames.BedarfsgutNames[14], "ZIMT");
+    EXPECT_EQ(f.ws.bgruppen.names.BedarfsgutNames[14], "ZIMT");
     // Force FALSE means Aufstieg, except for the Aristokraten.
     EXPECT_EQ(g[0].GoodsNeeds[2].Aufstieg, 1);
     EXPECT_EQ(g[4].GoodsNeeds[2].Force, 0);
     EXPECT_EQ(g[4].GoodsNeeds[2].Aufstieg, 0);
     // The new name is written and read back.
-    f.ws.BGruppenMemo.clear();
-    EXPECT_NE(BuildBGruppenText(f.ws).find("  Ware:       ZIMT\r\n"), std::string::npos);
-    EXPECT_TRUE(f.ws.BGruppenMemo.empty());
+    f.ws.bgruppen.BGruppenMemo.clear();
+    EXPECT_NE(BuildBGruppenText(f.ws.ForBGruppen()).find("  Ware:       ZIMT\r\n"),
+              std::string::npos);
+    EXPECT_TRUE(f.ws.bgruppen.BGruppenMemo.empty());
 }
 
 TEST(BGruppenReader, ConversionErrorKeepsWhatWasRead) {
@@ -139,7 +143,7 @@ TEST(BGruppenReader, ConversionErrorKeepsWhatWasRead) {
     const std::string text = OriginalText();
     ASSERT_EQ(f.Read(Replace(text, "  Preis:    15\r\n", "  Preis:    17\r\n")),
               TBGruppenLoad::Read);
-    EXPECT_EQ(f.ws.bgruppenGrids.ErzGrid.Cell(2, 1), "17");
+    EXPECT_EQ(f.ws.bgruppen.grids.ErzGrid.Cell(2, 1), "17");
 
     std::string bad = Replace(text, "  Preis:    15\r\n", "  Preis:    18\r\n");
     bad = Replace(bad, "  Preis:    50\r\n", "  Preis:    5O ; gold\r\n");
@@ -151,11 +155,11 @@ TEST(BGruppenReader, ConversionErrorKeepsWhatWasRead) {
                   std::string::npos)
             << e.what();
     }
-    EXPECT_EQ(f.ws.originalsMode, 0);
-    EXPECT_EQ(f.ws.bgruppenData.ErzPreis[0], 18);
-    EXPECT_EQ(f.ws.bgruppenData.ErzPreis[1], 50);            // the reset value
-    EXPECT_EQ(f.ws.bgruppenData.Bedarfsgueter[0].Id, -1);    // not reached
-    EXPECT_EQ(f.ws.bgruppenGrids.ErzGrid.Cell(2, 1), "17");  // grids keep the earlier file
+    EXPECT_EQ(f.ws.bgruppen.originalsMode, 0);
+    EXPECT_EQ(f.ws.bgruppen.data.ErzPreis[0], 18);
+    EXPECT_EQ(f.ws.bgruppen.data.ErzPreis[1], 50);            // the reset value
+    EXPECT_EQ(f.ws.bgruppen.data.Bedarfsgueter[0].Id, -1);    // not reached
+    EXPECT_EQ(f.ws.bgruppen.grids.ErzGrid.Cell(2, 1), "17");  // grids keep the earlier file
 }
 
 // Entries the data set has no room or no name for are dropped with a memo line, and the
@@ -182,7 +186,7 @@ TEST(BGruppenReader, OpenPointsLeaveANoteAndAValidFile) {
         {"fewer goods entries", text.substr(0, text.find("  Id:       PELZE")) + goodsEnd,
          "left empty: PELZE, HEILKRAEUTER",
          [](const Workspace& ws, const std::string& written) {
-             EXPECT_EQ(ws.bgruppenData.Bedarfsgueter[12].Preis, -1);
+             EXPECT_EQ(ws.bgruppen.data.Bedarfsgueter[12].Preis, -1);
              EXPECT_EQ(written.find("PELZE"), std::string::npos);
          }},
         {"eleven goods needs",
@@ -194,7 +198,7 @@ TEST(BGruppenReader, OpenPointsLeaveANoteAndAValidFile) {
                      needs),
          "PIONIER Ware: more than 10 needs",
          [](const Workspace& ws, const std::string&) {
-             const auto& p = ws.bgruppenData.Gruppen[0];
+             const auto& p = ws.bgruppen.data.Gruppen[0];
              EXPECT_FLOAT_EQ(p.GoodsNeeds[9].Menge, 10.0f);
              EXPECT_EQ(p.InfraNeeds[0].Id, 0);  // WIRTSHAUS, not the eleventh SALZ
              EXPECT_EQ(p.InfraNeeds[1].Id, 1);
@@ -204,7 +208,7 @@ TEST(BGruppenReader, OpenPointsLeaveANoteAndAValidFile) {
                  "\r\n" + sixth + ";----------------------------------------", 1),
          "More than five population groups",
          [](const Workspace& ws, const std::string&) {
-             EXPECT_EQ(ws.bgruppenData.Gruppen[4], BGruppenOriginals().Gruppen[4]);
+             EXPECT_EQ(ws.bgruppen.data.Gruppen[4], BGruppenOriginals().Gruppen[4]);
          }},
         {"extra infrastructure",
          Replace(text, "  BauFirst: INFRA_STUFE_4E\r\n\r\n;--",
@@ -214,8 +218,8 @@ TEST(BGruppenReader, OpenPointsLeaveANoteAndAValidFile) {
                  "  Id:       MARKT\r\n  BauFirst: INFRA_STUFE_3A\r\n\r\n;--"),
          nullptr,
          [](const Workspace& ws, const std::string& written) {
-             const auto& infra = ws.bgruppenData.Infrastruktur;
-             const auto& names = ws.bgruppenNames.InfrastrukturNames;
+             const auto& infra = ws.bgruppen.data.Infrastruktur;
+             const auto& names = ws.bgruppen.names.InfrastrukturNames;
              EXPECT_EQ(names[static_cast<size_t>(infra[12].Id)], "BRUNNEN");
              EXPECT_EQ(names[static_cast<size_t>(infra[12].IdSec)], "MARKT");
              EXPECT_EQ(names[static_cast<size_t>(infra[13].Id)], "TURM");
@@ -230,14 +234,15 @@ TEST(BGruppenReader, OpenPointsLeaveANoteAndAValidFile) {
         BGruppenFixture f;
         ASSERT_EQ(f.Read(c.text), TBGruppenLoad::Read);
         if (c.note) {
-            EXPECT_TRUE(Contains(f.ws.BGruppenMemo, c.note)) << f.ws.BGruppenMemo.size();
+            EXPECT_TRUE(Contains(f.ws.bgruppen.BGruppenMemo, c.note))
+                << f.ws.bgruppen.BGruppenMemo.size();
         }
-        const std::string written = BuildBGruppenText(f.ws);
+        const std::string written = BuildBGruppenText(f.ws.ForBGruppen());
         if (c.check)
             c.check(f.ws, written);
-        f.ws.BGruppenMemo.clear();
+        f.ws.bgruppen.BGruppenMemo.clear();
         ASSERT_EQ(f.Read(written, "again.dat"), TBGruppenLoad::Read);
-        EXPECT_FALSE(Contains(f.ws.BGruppenMemo, "Not written"));
+        EXPECT_FALSE(Contains(f.ws.bgruppen.BGruppenMemo, "Not written"));
     }
 }
 
@@ -304,8 +309,8 @@ TEST(BGruppenReader, CorruptedVariants) {
             else
                 EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
         }
-        EXPECT_EQ(f.ws.originalsMode, 0);
-        const std::string written = BuildBGruppenText(f.ws);
+        EXPECT_EQ(f.ws.bgruppen.originalsMode, 0);
+        const std::string written = BuildBGruppenText(f.ws.ForBGruppen());
         EXPECT_NO_THROW(EXPECT_EQ(f.Read(written, "again.dat"), TBGruppenLoad::Read));
     }
 }

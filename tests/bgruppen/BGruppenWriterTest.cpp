@@ -3,7 +3,7 @@
 #include "bgruppen/BGruppenOriginals.h"
 #include "bgruppen/BGruppenReader.h"
 #include "bgruppen/BGruppenWriter.h"
-#include "core/Workspace.h"
+#include "session/Workspace.h"
 #include "tests/bgruppen/BGruppenTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -14,13 +14,13 @@ using test::Lines;
 
 TEST(BGruppenWriter, OriginalsAndStartupDataDifferOnlyInKaufleuteInfraTabBlank) {
     Workspace ws;
-    ws.originalsMode = 1;
-    const std::string originals = BuildBGruppenText(ws);
+    ws.bgruppen.originalsMode = 1;
+    const std::string originals = BuildBGruppenText(ws.ForBGruppen());
     EXPECT_EQ(originals.size(), 12681u);
-    EXPECT_EQ(ws.writePos, 12681);
+    EXPECT_EQ(ws.files.writePos, 12681);
 
-    ws.originalsMode = 0;
-    const std::string working = BuildBGruppenText(ws);
+    ws.bgruppen.originalsMode = 0;
+    const std::string working = BuildBGruppenText(ws.ForBGruppen());
     ASSERT_EQ(working.size(), 12680u);
     const std::string kaufleute = "  InfraTab:   -2,-2,-2,-1,-1,-1, 0, 0,";
     const size_t at = originals.find(kaufleute + " 0,0,1,1,1,2");
@@ -29,12 +29,12 @@ TEST(BGruppenWriter, OriginalsAndStartupDataDifferOnlyInKaufleuteInfraTabBlank) 
     std::string patched = working;
     patched.insert(at + kaufleute.size(), 1, ' ');
     EXPECT_EQ(patched, originals);
-    EXPECT_TRUE(ws.BGruppenMemo.empty());
+    EXPECT_TRUE(ws.bgruppen.BGruppenMemo.empty());
 }
 
 TEST(BGruppenWriter, OriginalTextPieces) {
     Workspace ws;
-    const std::string text = BuildBGruppenText(ws);
+    const std::string text = BuildBGruppenText(ws.ForBGruppen());
     const std::string frame = ";" + std::string(38, '=');
     // Head and the first ore.
     EXPECT_EQ(text.substr(0, 80), Lines({"", "[WAREN]", "", frame, ";  Erze", frame, "",

@@ -5,7 +5,7 @@
 
 #include "bgruppen/BGruppenWriter.h"
 #include "core/Text.h"
-#include "core/Workspace.h"
+#include "session/Workspace.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/TestSupport.h"
 
@@ -23,8 +23,8 @@ CliResult RunBGruppen(const test::TempDir& dir, const std::string& args) {
 
 std::string WorkingText() {
     Workspace ws;
-    ws.originalsMode = 0;
-    return BuildBGruppenText(ws);
+    ws.bgruppen.originalsMode = 0;
+    return BuildBGruppenText(ws.ForBGruppen());
 }
 
 TEST(BGruppenCli, OriginalsAndRewrite) {

@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/Startup.h"
 #include "core/Text.h"
+#include "session/Startup.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/ContainerBuilder.h"
 #include "tests/support/TestSupport.h"

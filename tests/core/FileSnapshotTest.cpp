@@ -15,7 +15,7 @@
 #include "core/Errors.h"
 #include "core/FileSnapshot.h"
 #include "core/Primitives.h"
-#include "core/Workspace.h"
+#include "session/Workspace.h"
 #include "tests/support/TestSupport.h"
 
 namespace gw {
@@ -63,9 +63,9 @@ int OpenFileCount() {
 
 // The image holds the bytes; when it had to grow for them, a zero byte follows.
 void ExpectImageHolds(Workspace& ws, const std::string& bytes, bool grown = true) {
-    const TFileImage& img = ws.containerImage();
+    const TFileImage& img = ws.files.containerImage();
     ASSERT_GE(img.Length(), bytes.size() + 1);
-    EXPECT_EQ(ws.loadedSize, static_cast<int32_t>(bytes.size()));
+    EXPECT_EQ(ws.files.loadedSize, static_cast<int32_t>(bytes.size()));
     EXPECT_EQ(std::memcmp(img.Data(), bytes.data(), bytes.size()), 0);
     if (grown) {
         EXPECT_EQ(img.Data()[bytes.size()], 0);
@@ -118,7 +118,7 @@ TEST(FileSnapshot, LaterChangesToTheFileNeverShowInTheImage) {
         test::WriteFile(path, original);
         RecordingHost host;
         Workspace ws{&host};
-        ASSERT_TRUE(LoadFileImage(ws, path));
+        ASSERT_TRUE(LoadFileImage(ws.files, ws.Host(), ws.texts, path));
         EXPECT_EQ(MapsFile(path), leases);
         c.change(path);
         EXPECT_NE(test::ReadFile(path), original);  // the change went through
@@ -136,7 +136,7 @@ TEST(FileSnapshot, FileOpenForWritingElsewhereIsRead) {
     ASSERT_GE(writer, 0);
     RecordingHost host;
     Workspace ws{&host};
-    ASSERT_TRUE(LoadFileImage(ws, path));
+    ASSERT_TRUE(LoadFileImage(ws.files, ws.Host(), ws.texts, path));
     EXPECT_FALSE(MapsFile(path));
     ASSERT_EQ(::pwrite(writer, "changed", 7, 1000), 7);
     ::close(writer);
@@ -156,14 +156,14 @@ TEST(FileSnapshot, ShorterFileKeepsTheBytesBehindIt) {
         RecordingHost host;
         Workspace ws{&host};
         auto load = [&](const std::string& name, const std::string& bytes) {
-            const bool grows = bytes.size() + 1 > ws.containerImage().Length();
+            const bool grows = bytes.size() + 1 > ws.files.containerImage().Length();
             test::WriteFile(dir / name, bytes);
-            ASSERT_TRUE(LoadFileImage(ws, dir / name));
+            ASSERT_TRUE(LoadFileImage(ws.files, ws.Host(), ws.texts, dir / name));
             ExpectImageHolds(ws, bytes, grows);
         };
         load("big", big);
         load("smaller", smaller);
-        const TFileImage& img = ws.containerImage();
+        const TFileImage& img = ws.files.containerImage();
         EXPECT_EQ(img.Length(), big.size() + 1);
         EXPECT_EQ(std::memcmp(img.Data() + smaller.size() + 1, big.data() + smaller.size() + 1,
                               big.size() - smaller.size() - 1),

@@ -7,7 +7,8 @@
 #include "core/Errors.h"
 #include "core/ItemParser.h"
 #include "core/Primitives.h"
-#include "core/Workspace.h"
+#include "session/OpenContainer.h"
+#include "session/Workspace.h"
 #include "tests/support/ContainerBuilder.h"
 #include "tests/support/TestSupport.h"
 
@@ -34,7 +35,7 @@ struct OneItem {
         item.chunks = std::move(chunks);
         b.AddItem(item);
         test::OpenContainerBytes(ws, dir / "a.dat", b.Build());
-        return *ws.itemList.at(0);
+        return *ws.container.itemList.at(0);
     }
     std::string OpenError(std::vector<std::string> chunks) {
         try {
@@ -84,8 +85,8 @@ TEST(ParseChunk, HeadGroupsDependOnSize) {
         EXPECT_EQ(h.word9 != 0, c.word9 != 0);
         EXPECT_EQ(h.word13 != 0, c.word13 != 0);
         EXPECT_EQ(h.integer2 != 0, c.integer2 != 0);
-        EXPECT_EQ(o.ws.AnlagenGrid.Cell(1, 1), "4");
-        EXPECT_EQ(o.ws.AnlagenGrid.Cell(2, 1), "2");
+        EXPECT_EQ(o.ws.container.AnlagenGrid.Cell(1, 1), "4");
+        EXPECT_EQ(o.ws.container.AnlagenGrid.Cell(2, 1), "2");
     }
     OneItem o;
     const auto& h = o.Open({SampleChunk(2)}).head;
@@ -224,9 +225,9 @@ TEST(ParseChunk, PointTablesAndColours) {
     EXPECT_FLOAT_EQ(r.wplane.singles1[11], 5.5f);
     EXPECT_EQ(r.wplane.integer2, 0);
     EXPECT_THAT(r.colors.values, ElementsAre(1, 2, -1, -1, -1, 0));
-    EXPECT_EQ(o.ws.AnlagenGrid.Cell(5, 1), "1");
-    EXPECT_EQ(o.ws.AnlagenGrid.Cell(6, 1), "2");
-    EXPECT_EQ(o.ws.AnlagenGrid.Cell(7, 1), "");
+    EXPECT_EQ(o.ws.container.AnlagenGrid.Cell(5, 1), "1");
+    EXPECT_EQ(o.ws.container.AnlagenGrid.Cell(6, 1), "2");
+    EXPECT_EQ(o.ws.container.AnlagenGrid.Cell(7, 1), "");
 
     OneItem two;
     ByteWriter w;
@@ -249,7 +250,8 @@ TEST(ParseChunk, SixColoursKeepTheLastTwoOutOfTheGrid) {
         w.i32(10 * i);
     const auto& r = o.Open({Chunk("COLORS", w)});
     EXPECT_THAT(r.colors.values, ElementsAre(10, 20, 30, 40, 50, 60));
-    EXPECT_THAT(o.ws.AnlagenGrid.Row(1), ElementsAre("1", "", "", "", "", "10", "20", "30", "40"));
+    EXPECT_THAT(o.ws.container.AnlagenGrid.Row(1),
+                ElementsAre("1", "", "", "", "", "10", "20", "30", "40"));
 }
 
 TEST(ParseChunk, NegativeSizesGiveEmptyTables) {
@@ -285,7 +287,7 @@ TEST(ParseChunk, TableOverflowsAreErrors) {
         const std::string error = o.OpenError(c.chunks);
         EXPECT_THAT(error, HasSubstr(c.message));
         EXPECT_THAT(error, HasSubstr("Item 1 (ENTRY at position"));
-        EXPECT_EQ(o.ws.AnlagenGrid.Cell(0, 1), "1");
+        EXPECT_EQ(o.ws.container.AnlagenGrid.Cell(0, 1), "1");
     }
 }
 

@@ -5,7 +5,7 @@
 
 #include "core/Errors.h"
 #include "core/Primitives.h"
-#include "core/Workspace.h"
+#include "session/Workspace.h"
 #include "tests/support/TestSupport.h"
 
 namespace gw {
@@ -16,11 +16,11 @@ struct ImageFixture {
     RecordingHost host;
     Workspace ws{&host};
     explicit ImageFixture(std::string_view bytes) {
-        auto& img = ws.containerImage();
+        auto& img = ws.files.containerImage();
         img.SetLength(bytes.size());
         if (!bytes.empty())
             std::memcpy(img.Data(), bytes.data(), bytes.size());
-        ws.loadedSize = static_cast<int32_t>(bytes.size());
+        ws.files.loadedSize = static_cast<int32_t>(bytes.size());
     }
 };
 
@@ -41,49 +41,49 @@ TEST(ReadInt, WidthsAndSignRule) {
     };
     for (const auto& c : cases) {
         ImageFixture f(c.bytes);
-        EXPECT_EQ(ReadInt(f.ws, 0, c.width, 0), c.expected) << c.width;
+        EXPECT_EQ(ReadInt(f.ws.files, 0, c.width, 0), c.expected) << c.width;
     }
     ImageFixture f("\x00\x00\x00\x80"s);
-    EXPECT_THROW(ReadInt(f.ws, 0, 4, 0), RangeError);
+    EXPECT_THROW(ReadInt(f.ws.files, 0, 4, 0), RangeError);
     ImageFixture g("\xFE\xFF\xFF\xFF"s);
-    EXPECT_THROW(ReadInt(g.ws, 0, 4, 0), RangeError);
+    EXPECT_THROW(ReadInt(g.ws.files, 0, 4, 0), RangeError);
 }
 
 TEST(ReadInt, OutsideTheImageIsARangeError) {
     ImageFixture f("abcd");
     for (int64_t pos : {int64_t{-1}, int64_t{1}, int64_t{4}, int64_t{1} << 40})
-        EXPECT_THROW(ReadInt(f.ws, 0, 4, pos), RangeError);
-    EXPECT_THROW(ReadInt(f.ws, 0, 1, 4), RangeError);
-    EXPECT_THROW(ReadSingle(f.ws, 0, 2), RangeError);
-    EXPECT_EQ(ReadInt(f.ws, 0, 1, 3), 'd');
-    EXPECT_THROW(ReadInt(f.ws, 2, 1, 0), RangeError);  // sideImage is empty
+        EXPECT_THROW(ReadInt(f.ws.files, 0, 4, pos), RangeError);
+    EXPECT_THROW(ReadInt(f.ws.files, 0, 1, 4), RangeError);
+    EXPECT_THROW(ReadSingle(f.ws.files, 0, 2), RangeError);
+    EXPECT_EQ(ReadInt(f.ws.files, 0, 1, 3), 'd');
+    EXPECT_THROW(ReadInt(f.ws.files, 2, 1, 0), RangeError);  // sideImage is empty
 }
 
 TEST(ReadSingle, LittleEndianIeee) {
     ImageFixture f(std::string("\x00\x00\x80\x3F", 4));
-    EXPECT_FLOAT_EQ(ReadSingle(f.ws, 0, 0), 1.0f);
+    EXPECT_FLOAT_EQ(ReadSingle(f.ws.files, 0, 0), 1.0f);
 }
 
 TEST(FindTextForward, LimitAppliesToTheStartOnly) {
     //                 0123456789
     ImageFixture f("xxTITLExxx");
     int32_t pos = 0;
-    EXPECT_TRUE(FindTextForward(f.ws, 0, 3, "TITLE", pos));  // starts at limit - 1
+    EXPECT_TRUE(FindTextForward(f.ws.files, 0, 3, "TITLE", pos));  // starts at limit - 1
     EXPECT_EQ(pos, 2);
     pos = 0;
-    EXPECT_FALSE(FindTextForward(f.ws, 0, 2, "TITLE", pos));  // starts at the limit
+    EXPECT_FALSE(FindTextForward(f.ws.files, 0, 2, "TITLE", pos));  // starts at the limit
     EXPECT_EQ(pos, 0);
     pos = 3;
-    EXPECT_FALSE(FindTextForward(f.ws, 0, -1, "TITLE", pos));  // default limit, restored
+    EXPECT_FALSE(FindTextForward(f.ws.files, 0, -1, "TITLE", pos));  // default limit, restored
     EXPECT_EQ(pos, 3);
     pos = 0;
-    EXPECT_FALSE(FindTextForward(f.ws, 0, -1, "TITLF", pos));
+    EXPECT_FALSE(FindTextForward(f.ws.files, 0, -1, "TITLF", pos));
 }
 
 TEST(FindTextForward, CaseSensitiveFirstOfManyCandidates) {
     ImageFixture f("TITtitleTITLTITLE");
     int32_t pos = 0;
-    ASSERT_TRUE(FindTextForward(f.ws, 0, -1, "TITLE", pos));
+    ASSERT_TRUE(FindTextForward(f.ws.files, 0, -1, "TITLE", pos));
     EXPECT_EQ(pos, 12);
 }
 
@@ -91,11 +91,11 @@ TEST(FindTextForward, NeverReadsOutsideTheImage) {
     ImageFixture f("abcTIT");
     int32_t pos = 0;
     // A match cut by the end of the image, and a limit beyond it, are range errors.
-    EXPECT_THROW(FindTextForward(f.ws, 0, -1, "TITLE", pos), RangeError);
+    EXPECT_THROW(FindTextForward(f.ws.files, 0, -1, "TITLE", pos), RangeError);
     pos = 0;
-    EXPECT_THROW(FindTextForward(f.ws, 0, 100, "zz", pos), RangeError);
+    EXPECT_THROW(FindTextForward(f.ws.files, 0, 100, "zz", pos), RangeError);
     pos = -5;
-    EXPECT_THROW(FindTextForward(f.ws, 0, 3, "a", pos), RangeError);
+    EXPECT_THROW(FindTextForward(f.ws.files, 0, 3, "a", pos), RangeError);
 }
 
 // The search read literally byte by byte: a read outside the image is an error.
@@ -136,9 +136,9 @@ TEST(FindTextForward, SameResultsAsAByteByByteScan) {
         if (rng() % 4 == 0)
             bytes.replace(rng() % len, 0, "ENTRY");  // full matches
         bytes.resize(len);
-        ws.containerImage().SetLength(len);
-        std::memcpy(ws.containerImage().Data(), bytes.data(), len);
-        ws.loadedSize = static_cast<int32_t>(len - rng() % std::min<size_t>(len, 4));
+        ws.files.containerImage().SetLength(len);
+        std::memcpy(ws.files.containerImage().Data(), bytes.data(), len);
+        ws.files.loadedSize = static_cast<int32_t>(len - rng() % std::min<size_t>(len, 4));
         const std::string_view text = needles[rng() % std::size(needles)];
         const int64_t limit = static_cast<int64_t>(rng() % (len + 30)) - 2;
         const int32_t start = static_cast<int32_t>(rng() % (len + 6)) - 3;
@@ -151,39 +151,39 @@ TEST(FindTextForward, SameResultsAsAByteByByteScan) {
                 return "error " + std::to_string(pos);
             }
         };
-        ASSERT_EQ(run([&](int32_t& pos) { return FindTextForward(ws, 0, limit, text, pos); }),
+        ASSERT_EQ(run([&](int32_t& pos) { return FindTextForward(ws.files, 0, limit, text, pos); }),
                   run([&](int32_t& pos) {
-                      return ReferenceFind(bytes, ws.loadedSize, limit, text, pos);
+                      return ReferenceFind(bytes, ws.files.loadedSize, limit, text, pos);
                   }))
             << "bytes " << ::testing::PrintToString(bytes) << " text " << text << " start " << start
-            << " limit " << limit << " loaded " << ws.loadedSize;
+            << " limit " << limit << " loaded " << ws.files.loadedSize;
     }
 }
 
 TEST(FindTextBackward, PositionZeroIsNeverTested) {
     ImageFixture f("TITLE.TITLE");
     int32_t pos = 10;
-    ASSERT_TRUE(FindTextBackward(f.ws, 0, "ELTIT", pos));  // ends at the start position
+    ASSERT_TRUE(FindTextBackward(f.ws.files, 0, "ELTIT", pos));  // ends at the start position
     EXPECT_EQ(pos, 10);
     pos = 9;
-    ASSERT_TRUE(FindTextBackward(f.ws, 0, "ELTIT", pos));
+    ASSERT_TRUE(FindTextBackward(f.ws.files, 0, "ELTIT", pos));
     EXPECT_EQ(pos, 4);
     ImageFixture g("X.....");
     pos = 5;
-    EXPECT_FALSE(FindTextBackward(g.ws, 0, "X", pos));  // a text ending at 0 is never found
+    EXPECT_FALSE(FindTextBackward(g.ws.files, 0, "X", pos));  // a text ending at 0 is never found
     EXPECT_EQ(pos, 5);
     ImageFixture h("LE....");
     pos = 5;
-    EXPECT_FALSE(FindTextBackward(h.ws, 0, "ELT", pos));  // would reach below 0
+    EXPECT_FALSE(FindTextBackward(h.ws.files, 0, "ELT", pos));  // would reach below 0
     pos = 50;
-    EXPECT_THROW(FindTextBackward(h.ws, 0, "E", pos), RangeError);
+    EXPECT_THROW(FindTextBackward(h.ws.files, 0, "E", pos), RangeError);
 }
 
 TEST(ReadZString, StopsAtZeroAndChecksTheEnd) {
     ImageFixture f(std::string("ab\0cd", 5));
-    EXPECT_EQ(ReadZString(f.ws, 0), "ab");
-    EXPECT_EQ(ReadZString(f.ws, 2), "");
-    EXPECT_THROW(ReadZString(f.ws, 3), RangeError);
+    EXPECT_EQ(ReadZString(f.ws.files, 0), "ab");
+    EXPECT_EQ(ReadZString(f.ws.files, 2), "");
+    EXPECT_THROW(ReadZString(f.ws.files, 3), RangeError);
 }
 
 TEST(Pad, NumbersAndTexts) {
@@ -201,23 +201,23 @@ TEST(LoadFileImage, GrowsNeverShrinksAndKeepsReadOnly) {
     Workspace ws{&host};
     test::WriteFile(dir / "big", std::string(1000, 'B'));
     test::WriteFile(dir / "small", std::string(10, 's'));
-    ASSERT_TRUE(LoadFileImage(ws, dir / "big"));
-    EXPECT_EQ(ws.containerSize, 1000);
+    ASSERT_TRUE(LoadFileImage(ws.files, ws.Host(), ws.texts, dir / "big"));
+    EXPECT_EQ(ws.files.containerSize, 1000);
     std::filesystem::permissions(dir / "small", std::filesystem::perms::owner_read);
-    ASSERT_TRUE(LoadFileImage(ws, dir / "small"));
-    EXPECT_EQ(ws.loadedSize, 10);
-    EXPECT_EQ(ws.containerImage().Length(), 1001u);
-    EXPECT_EQ(ws.containerImage().Data()[9], 's');
-    EXPECT_EQ(ws.containerImage().Data()[11], 'B');
-    EXPECT_EQ(ws.containerImage().Data()[999], 'B');
-    EXPECT_EQ(ws.containerImage().Data()[1000], 0);
+    ASSERT_TRUE(LoadFileImage(ws.files, ws.Host(), ws.texts, dir / "small"));
+    EXPECT_EQ(ws.files.loadedSize, 10);
+    EXPECT_EQ(ws.files.containerImage().Length(), 1001u);
+    EXPECT_EQ(ws.files.containerImage().Data()[9], 's');
+    EXPECT_EQ(ws.files.containerImage().Data()[11], 'B');
+    EXPECT_EQ(ws.files.containerImage().Data()[999], 'B');
+    EXPECT_EQ(ws.files.containerImage().Data()[1000], 0);
     const auto perms = std::filesystem::status(dir / "small").permissions();
     EXPECT_EQ(perms & std::filesystem::perms::owner_write, std::filesystem::perms::none);
 
-    ws.activeImage = 2;
-    ASSERT_TRUE(LoadFileImage(ws, dir / "small"));
-    EXPECT_EQ(ws.sideImage().Length(), 11u);
-    EXPECT_EQ(ws.containerSize, 10);  // only container loads set it
+    ws.files.activeImage = 2;
+    ASSERT_TRUE(LoadFileImage(ws.files, ws.Host(), ws.texts, dir / "small"));
+    EXPECT_EQ(ws.files.sideImage().Length(), 11u);
+    EXPECT_EQ(ws.files.containerSize, 10);  // only container loads set it
 }
 
 TEST(LoadFileImage, MissingFileShowsLine498) {
@@ -225,40 +225,41 @@ TEST(LoadFileImage, MissingFileShowsLine498) {
     Workspace ws{&host};
     ws.texts.MainStrings.assign(500, "");
     ws.texts.MainStrings[498] = "Datei nicht gefunden";
-    EXPECT_FALSE(LoadFileImage(ws, "/nonexistent/x.dat"));
+    EXPECT_FALSE(LoadFileImage(ws.files, ws.Host(), ws.texts, "/nonexistent/x.dat"));
     EXPECT_EQ(host.messages, std::vector<std::string>{"Datei nicht gefunden"});
-    EXPECT_EQ(ws.containerImage().Length(), 0u);
+    EXPECT_EQ(ws.files.containerImage().Length(), 0u);
 }
 
 TEST(WritePrimitives, LittleEndianGrowthAndOverflow) {
     Workspace ws;
-    ws.outputImage().SetLength(1001);
-    WriteInt32(ws, 0x01020304);  // highest index 1000 - 1000 is not below 0: no growth
-    EXPECT_EQ(ws.outputImage().Length(), 1001u);
-    ws.outputImage().SetLength(1000);
-    ws.writePos = 0;
-    WriteInt32(ws, 0x01020304);  // highest index 999 - 1000 < 0: grows to 100999
-    EXPECT_EQ(ws.outputImage().Length(), 100999u);
-    WriteInt16(ws, 0xBEEF);
-    WriteByte(ws, 7);
-    WriteSingle(ws, 1.0f);
-    WriteText(ws, "AB");
-    WriteFill(ws, 0x55, 3);
-    WriteFill(ws, 0x66, -2);
+    ws.files.outputImage().SetLength(1001);
+    WriteInt32(ws.files, 0x01020304);  // highest index 1000 - 1000 is not below 0: no growth
+    EXPECT_EQ(ws.files.outputImage().Length(), 1001u);
+    ws.files.outputImage().SetLength(1000);
+    ws.files.writePos = 0;
+    WriteInt32(ws.files, 0x01020304);  // highest index 999 - 1000 < 0: grows to 100999
+    EXPECT_EQ(ws.files.outputImage().Length(), 100999u);
+    WriteInt16(ws.files, 0xBEEF);
+    WriteByte(ws.files, 7);
+    WriteSingle(ws.files, 1.0f);
+    WriteText(ws.files, "AB");
+    WriteFill(ws.files, 0x55, 3);
+    WriteFill(ws.files, 0x66, -2);
     const std::string expected(
         "\x04\x03\x02\x01\xEF\xBE\x07\x00\x00\x80\x3F"
         "AB\x55\x55\x55",
         16);
-    EXPECT_EQ(ws.writePos, 16);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(ws.outputImage().Data()), 16), expected);
+    EXPECT_EQ(ws.files.writePos, 16);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(ws.files.outputImage().Data()), 16),
+              expected);
 
-    Workspace small;
+    TFileImages small;
     small.outputImage().SetLength(4);
     WriteFill(small, 1, 4);  // fills never grow
     EXPECT_THROW(WriteByte(small, 1), RangeError);
     EXPECT_EQ(small.writePos, 4);
 
-    Workspace reserve;
+    TFileImages reserve;
     reserve.outputImage().SetLength(10);
     ReserveOutput(reserve, 1000);
     EXPECT_EQ(reserve.outputImage().Length(), 51000u);
@@ -267,15 +268,15 @@ TEST(WritePrimitives, LittleEndianGrowthAndOverflow) {
 TEST(PatchInt32, NegativeLogsAndWritesNothing) {
     RecordingHost host;
     Workspace ws{&host};
-    ws.outputImage().SetLength(16);
-    PatchInt32(ws, -1, 8);
+    ws.files.outputImage().SetLength(16);
+    PatchInt32(ws.files, ws.Host(), -1, 8);
     EXPECT_EQ(host.debugLines, std::vector<std::string>{"Fehler Modify at 8, -1"});
-    EXPECT_EQ(ws.outputImage().Data()[8], 0);
-    PatchInt32(ws, 0x11223344, 8);
-    EXPECT_EQ(ws.outputImage().Data()[8], 0x44);
-    EXPECT_EQ(ws.outputImage().Data()[11], 0x11);
-    EXPECT_EQ(ws.writePos, 0);
-    EXPECT_THROW(PatchInt32(ws, 1, 13), RangeError);
+    EXPECT_EQ(ws.files.outputImage().Data()[8], 0);
+    PatchInt32(ws.files, ws.Host(), 0x11223344, 8);
+    EXPECT_EQ(ws.files.outputImage().Data()[8], 0x44);
+    EXPECT_EQ(ws.files.outputImage().Data()[11], 0x11);
+    EXPECT_EQ(ws.files.writePos, 0);
+    EXPECT_THROW(PatchInt32(ws.files, ws.Host(), 1, 13), RangeError);
 }
 
 TEST(InsertBlockRef, OrderingRule) {
@@ -293,9 +294,9 @@ TEST(InsertBlockRef, OrderingRule) {
     for (const auto& c : cases) {
         Workspace ws;
         for (auto [key, id] : c.inserts)
-            InsertBlockRef(ws, 1, key, id);
+            InsertBlockRef(ws.container, 1, key, id);
         std::vector<std::pair<int32_t, int32_t>> got;
-        for (const auto& r : ws.BlockRefList[1].Entries())
+        for (const auto& r : ws.container.BlockRefList[1].Entries())
             got.emplace_back(r.key, r.itemId);
         EXPECT_EQ(got, c.expected);
     }
@@ -333,17 +334,17 @@ TEST(InsertBlockRef, MatchesTheRuleAppliedStepByStep) {
 TEST(ItemRecords, SelectByIdAndFree) {
     Workspace ws;
     for (int id : {7, 9, 7}) {
-        ws.itemList.push_back(NewItemRecord());
-        ws.itemList.back()->entry.id = id;
+        ws.container.itemList.push_back(NewItemRecord());
+        ws.container.itemList.back()->entry.id = id;
     }
-    SelectItemById(ws, 7);
-    EXPECT_EQ(ws.currentItem, ws.itemList[0].get());
-    SelectItemById(ws, 8);
-    EXPECT_EQ(ws.currentItem, nullptr);
-    SelectItemById(ws, 9);
-    FreeItemRecords(ws);
-    EXPECT_TRUE(ws.itemList.empty());
-    EXPECT_EQ(ws.currentItem, nullptr);
+    SelectItemById(ws.container, 7);
+    EXPECT_EQ(ws.container.currentItem, ws.container.itemList[0].get());
+    SelectItemById(ws.container, 8);
+    EXPECT_EQ(ws.container.currentItem, nullptr);
+    SelectItemById(ws.container, 9);
+    FreeItemRecords(ws.container);
+    EXPECT_TRUE(ws.container.itemList.empty());
+    EXPECT_EQ(ws.container.currentItem, nullptr);
 }
 
 }  // namespace

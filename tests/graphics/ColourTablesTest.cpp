@@ -4,8 +4,9 @@
 #include "core/Container.h"
 #include "core/Errors.h"
 #include "core/Primitives.h"
-#include "core/Workspace.h"
 #include "graphics/ColourTables.h"
+#include "session/OpenContainer.h"
+#include "session/Workspace.h"
 #include "tests/support/ContainerBuilder.h"
 #include "tests/support/TestSupport.h"
 
@@ -71,12 +72,12 @@ TEST(LoadColourTables, BlackAndMagentaRules) {
         SCOPED_TRACE(c.stored);
         Opened o;
         o.Open({Table(3, {{9, c.stored}})});
-        ASSERT_EQ(o.ws.colourTables.size(), 1u);
-        const TColourTable& t = o.ws.colourTables[0];
+        ASSERT_EQ(o.ws.graphics.colourTables.size(), 1u);
+        const TColourTable& t = o.ws.graphics.colourTables[0];
         EXPECT_EQ(t.raw[9], c.raw);
         EXPECT_EQ(t.colours[9], c.colour);
         EXPECT_EQ(t.hasMagenta, c.magenta);
-        EXPECT_EQ(o.ws.ColourGrid.Cell(5, 1), c.magenta ? "ok" : "--");
+        EXPECT_EQ(o.ws.graphics.ColourGrid.Cell(5, 1), c.magenta ? "ok" : "--");
     }
 }
 
@@ -92,33 +93,33 @@ TEST(LoadColourTables, GridCountNamesAndCurrentTable) {
     Opened o;
     test::OpenContainerBytes(o.ws, o.dir / "a.dat", b.Build(&layout));
 
-    EXPECT_EQ(o.ws.palette.anzPalettenPanel, "5");
+    EXPECT_EQ(o.ws.graphics.palette.anzPalettenPanel, "5");
     EXPECT_THAT(o.host.debugLines, ::testing::Contains("Color table size 5"));
-    EXPECT_EQ(o.ws.palette.PaletteMemo.front(), "Creating color table info");
-    ASSERT_EQ(o.ws.ColourGrid.RowCount(), 5);
-    EXPECT_EQ(o.ws.ColourGrid.Cell(0, 1), std::to_string(layout.tablePositions[0]));
-    EXPECT_EQ(o.ws.ColourGrid.Cell(1, 1), "7");
-    EXPECT_EQ(o.ws.ColourGrid.Cell(2, 1), std::to_string(layout.tablePositions[0] + 24));
-    EXPECT_EQ(o.ws.ColourGrid.Cell(4, 1), "Wald\xC3\xBC");
-    EXPECT_EQ(o.ws.colourTables[0].name, "Wald\xFC");
-    EXPECT_EQ(o.ws.colourTables[1].name, "");
-    EXPECT_NE(o.ws.ColourGrid.Cell(3, 2), "");
-    EXPECT_EQ(o.ws.colourTables[2].name, "abcd");
-    EXPECT_EQ(o.ws.ColourGrid.Cell(3, 4), "");  // no NAME behind the last table
-    EXPECT_EQ(o.ws.colourTables[3].namePos, -1);
-    ASSERT_NE(CurrentColourTable(o.ws), nullptr);
-    EXPECT_EQ(CurrentColourTable(o.ws)->id, 5);  // the last table read
-    EXPECT_EQ(o.ws.palette.fuchsiaPanel, "");    // the load leaves the panels alone
+    EXPECT_EQ(o.ws.graphics.palette.PaletteMemo.front(), "Creating color table info");
+    ASSERT_EQ(o.ws.graphics.ColourGrid.RowCount(), 5);
+    EXPECT_EQ(o.ws.graphics.ColourGrid.Cell(0, 1), std::to_string(layout.tablePositions[0]));
+    EXPECT_EQ(o.ws.graphics.ColourGrid.Cell(1, 1), "7");
+    EXPECT_EQ(o.ws.graphics.ColourGrid.Cell(2, 1), std::to_string(layout.tablePositions[0] + 24));
+    EXPECT_EQ(o.ws.graphics.ColourGrid.Cell(4, 1), "Wald\xC3\xBC");
+    EXPECT_EQ(o.ws.graphics.colourTables[0].name, "Wald\xFC");
+    EXPECT_EQ(o.ws.graphics.colourTables[1].name, "");
+    EXPECT_NE(o.ws.graphics.ColourGrid.Cell(3, 2), "");
+    EXPECT_EQ(o.ws.graphics.colourTables[2].name, "abcd");
+    EXPECT_EQ(o.ws.graphics.ColourGrid.Cell(3, 4), "");  // no NAME behind the last table
+    EXPECT_EQ(o.ws.graphics.colourTables[3].namePos, -1);
+    ASSERT_NE(CurrentColourTable(o.ws.graphics), nullptr);
+    EXPECT_EQ(CurrentColourTable(o.ws.graphics)->id, 5);  // the last table read
+    EXPECT_EQ(o.ws.graphics.palette.fuchsiaPanel, "");    // the load leaves the panels alone
 }
 
 TEST(LoadColourTables, TableWithoutNameKeepsTheNextTables) {
     Opened o;
     o.Open({Table(1, {}, std::nullopt), Table(2, {}, std::nullopt), Table(3, {}, "Drei")});
-    ASSERT_EQ(o.ws.colourTables.size(), 3u);
-    EXPECT_EQ(o.ws.ColourGrid.Cell(3, 1), "");
-    EXPECT_EQ(o.ws.ColourGrid.Cell(4, 2), "");
-    EXPECT_EQ(o.ws.ColourGrid.Cell(4, 3), "Drei");
-    EXPECT_EQ(o.ws.palette.anzPalettenPanel, "4");
+    ASSERT_EQ(o.ws.graphics.colourTables.size(), 3u);
+    EXPECT_EQ(o.ws.graphics.ColourGrid.Cell(3, 1), "");
+    EXPECT_EQ(o.ws.graphics.ColourGrid.Cell(4, 2), "");
+    EXPECT_EQ(o.ws.graphics.ColourGrid.Cell(4, 3), "Drei");
+    EXPECT_EQ(o.ws.graphics.palette.anzPalettenPanel, "4");
 }
 
 TEST(LoadColourTables, MisplacedNameCannotLoop) {
@@ -128,36 +129,36 @@ TEST(LoadColourTables, MisplacedNameCannotLoop) {
     bytes += std::string(16, '\0');
     Opened o;
     test::OpenContainerBytes(o.ws, o.dir / "a.dat", bytes);
-    EXPECT_EQ(o.ws.colourTables.size(), 1u);
+    EXPECT_EQ(o.ws.graphics.colourTables.size(), 1u);
 }
 
 TEST(SelectColourTable, PanelsAndIdZero) {
     Opened o;
     o.Open({Table(1, {{0, Bgrx(255, 0, 255, 0)}, {200, Bgrx(255, 0, 255, 0)}, {3, 0}, {77, 0}}),
             Table(2, {})});
-    SelectColourTable(o.ws, 1, false);
-    EXPECT_EQ(o.ws.palette.fuchsiaPanel, "200");
-    EXPECT_EQ(o.ws.palette.blackPanel, "77");
-    EXPECT_EQ(TransparentIndex(o.ws), 200);
-    EXPECT_EQ(BlackIndex(o.ws), 77);
+    SelectColourTable(o.ws.ForGraphics(), 1, false);
+    EXPECT_EQ(o.ws.graphics.palette.fuchsiaPanel, "200");
+    EXPECT_EQ(o.ws.graphics.palette.blackPanel, "77");
+    EXPECT_EQ(TransparentIndex(o.ws.graphics), 200);
+    EXPECT_EQ(BlackIndex(o.ws.graphics), 77);
 
-    SelectPaletteCell(o.ws, 200);  // fuchsia cells are not taken
-    EXPECT_EQ(o.ws.palette.userPanel, "");
-    SelectPaletteCell(o.ws, 5);
-    EXPECT_EQ(o.ws.palette.userPanel, "5");
-    o.ws.palette.transpMode = TTranspMode::Black;
-    EXPECT_EQ(TransparentIndex(o.ws), 5);
+    SelectPaletteCell(o.ws.ForGraphics(), 200);  // fuchsia cells are not taken
+    EXPECT_EQ(o.ws.graphics.palette.userPanel, "");
+    SelectPaletteCell(o.ws.ForGraphics(), 5);
+    EXPECT_EQ(o.ws.graphics.palette.userPanel, "5");
+    o.ws.graphics.palette.transpMode = TTranspMode::Black;
+    EXPECT_EQ(TransparentIndex(o.ws.graphics), 5);
 
-    SelectColourTable(o.ws, 0, false);  // changes nothing at all
-    EXPECT_EQ(CurrentColourTable(o.ws)->id, 1);
-    EXPECT_EQ(o.ws.palette.userPanel, "5");
+    SelectColourTable(o.ws.ForGraphics(), 0, false);  // changes nothing at all
+    EXPECT_EQ(CurrentColourTable(o.ws.graphics)->id, 1);
+    EXPECT_EQ(o.ws.graphics.palette.userPanel, "5");
 
-    SelectColourTable(o.ws, 2, false);
-    EXPECT_EQ(o.ws.palette.fuchsiaPanel, "0");
-    EXPECT_EQ(o.ws.palette.blackPanel, "0");
-    EXPECT_EQ(o.ws.palette.userPanel, "");
-    EXPECT_THROW(TransparentIndex(o.ws), ConversionError);  // user mode, no cell selected
-    EXPECT_THROW(SelectColourTable(o.ws, 9, false), RangeError);
+    SelectColourTable(o.ws.ForGraphics(), 2, false);
+    EXPECT_EQ(o.ws.graphics.palette.fuchsiaPanel, "0");
+    EXPECT_EQ(o.ws.graphics.palette.blackPanel, "0");
+    EXPECT_EQ(o.ws.graphics.palette.userPanel, "");
+    EXPECT_THROW(TransparentIndex(o.ws.graphics), ConversionError);  // user mode, no cell selected
+    EXPECT_THROW(SelectColourTable(o.ws.ForGraphics(), 9, false), RangeError);
 }
 
 TEST(SelectItemColourTable, SlotIdAndMissingTables) {
@@ -183,19 +184,19 @@ TEST(SelectItemColourTable, SlotIdAndMissingTables) {
     Opened o;
     o.Open(b);
     auto select = [&](int32_t id) {
-        SelectItemById(o.ws, id);
-        return SelectItemColourTable(o.ws, *o.ws.currentItem, kNormalGroup);
+        SelectItemById(o.ws.container, id);
+        return SelectItemColourTable(o.ws.ForGraphics(), *o.ws.container.currentItem, kNormalGroup);
     };
     EXPECT_TRUE(select(1));
-    EXPECT_EQ(CurrentColourTable(o.ws)->id, 31);
-    EXPECT_EQ(o.ws.palette.palIdPanel, "31");
+    EXPECT_EQ(CurrentColourTable(o.ws.graphics)->id, 31);
+    EXPECT_EQ(o.ws.graphics.palette.palIdPanel, "31");
     o.host.debugLines.clear();
     EXPECT_FALSE(select(2));
     EXPECT_FALSE(select(3));
     EXPECT_THAT(o.host.debugLines,
                 ElementsAre("Item 2: colour table 99 does not exist; item skipped",
                             "Item 3: colour table -1 does not exist; item skipped"));
-    EXPECT_EQ(CurrentColourTable(o.ws)->id, 31);
+    EXPECT_EQ(CurrentColourTable(o.ws.graphics)->id, 31);
     EXPECT_FALSE(select(4));  // no COLORS: skipped silently
     EXPECT_EQ(o.host.debugLines.size(), 2u);
     EXPECT_THROW(select(5), RangeError);
@@ -204,53 +205,53 @@ TEST(SelectItemColourTable, SlotIdAndMissingTables) {
 TEST(Palettes, JascFileAndSaveAll) {
     Opened o;
     o.Open({Table(4, {{0, 0}, {1, Bgrx(3, 2, 1, 9)}}), Table(12, {})});
-    const std::string text = PaletteFileText(o.ws.colourTables[0]);
+    const std::string text = PaletteFileText(o.ws.graphics.colourTables[0]);
     EXPECT_EQ(text.substr(0, 35), "JASC-PAL\r\n0100\r\n256\r\n0 0 0\r\n1 2 3\r\n");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 259);
 
-    o.ws.paths.cluts = (o.dir / "cluts").string();
+    o.ws.settings.paths.cluts = (o.dir / "cluts").string();
     std::filesystem::create_directory(o.dir / "cluts");
-    o.ws.containerBusy = true;
-    EXPECT_FALSE(SavePalettesClick(o.ws));
-    o.ws.containerBusy = false;
+    o.ws.container.containerBusy = true;
+    EXPECT_FALSE(SavePalettesClick(o.ws.ForGraphics()));
+    o.ws.container.containerBusy = false;
     o.host.progress.clear();
-    ASSERT_TRUE(SavePalettesClick(o.ws));
+    ASSERT_TRUE(SavePalettesClick(o.ws.ForGraphics()));
     EXPECT_EQ(test::ReadFile(o.dir / "cluts" / "4.pal"), text);
     EXPECT_TRUE(std::filesystem::exists(o.dir / "cluts" / "12.pal"));
-    EXPECT_THAT(o.ws.palette.PaletteMemo,
+    EXPECT_THAT(o.ws.graphics.palette.PaletteMemo,
                 ElementsAre("Saving:   " + (o.dir / "cluts" / "4.pal").string(),
                             "Saving:   " + (o.dir / "cluts" / "12.pal").string(), "done"));
     EXPECT_EQ(o.host.progress.back().position, 2);
     EXPECT_EQ(o.host.progress.back().max, 2);
-    EXPECT_EQ(o.ws.palette.palIdPanel, "12");
+    EXPECT_EQ(o.ws.graphics.palette.palIdPanel, "12");
 
     // A directory that does not exist stops with a file error.
-    o.ws.paths.cluts = (o.dir / "missing").string();
-    EXPECT_THROW(SavePalettesClick(o.ws), FileError);
+    o.ws.settings.paths.cluts = (o.dir / "missing").string();
+    EXPECT_THROW(SavePalettesClick(o.ws.ForGraphics()), FileError);
 }
 
 TEST(Palettes, OneTableIsNotSavedByTheButton) {
     Opened o;
     o.Open({Table(4, {})});
-    o.ws.paths.cluts = o.dir.path().string();
-    EXPECT_FALSE(SavePalettesClick(o.ws));
+    o.ws.settings.paths.cluts = o.dir.path().string();
+    EXPECT_FALSE(SavePalettesClick(o.ws.ForGraphics()));
     EXPECT_FALSE(std::filesystem::exists(o.dir / "4.pal"));
-    WriteAllPalettes(o.ws);
+    WriteAllPalettes(o.ws.ForGraphics());
     EXPECT_TRUE(std::filesystem::exists(o.dir / "4.pal"));
 }
 
 TEST(ColourGridSelect, RowsAndBusy) {
     Opened o;
     o.Open({Table(4, {}), Table(12, {})});
-    ColourGridSelect(o.ws, 2);
-    EXPECT_EQ(CurrentColourTable(o.ws)->id, 12);
-    ColourGridSelect(o.ws, 1);
-    EXPECT_EQ(o.ws.palette.palIdPanel, "4");
-    EXPECT_EQ(CurrentColourTable(o.ws)->id, 4);
-    ColourGridSelect(o.ws, 0);
-    o.ws.containerBusy = true;
-    ColourGridSelect(o.ws, 2);
-    EXPECT_EQ(CurrentColourTable(o.ws)->id, 4);
+    ColourGridSelect(o.ws.ForGraphics(), 2);
+    EXPECT_EQ(CurrentColourTable(o.ws.graphics)->id, 12);
+    ColourGridSelect(o.ws.ForGraphics(), 1);
+    EXPECT_EQ(o.ws.graphics.palette.palIdPanel, "4");
+    EXPECT_EQ(CurrentColourTable(o.ws.graphics)->id, 4);
+    ColourGridSelect(o.ws.ForGraphics(), 0);
+    o.ws.container.containerBusy = true;
+    ColourGridSelect(o.ws.ForGraphics(), 2);
+    EXPECT_EQ(CurrentColourTable(o.ws.graphics)->id, 4);
 }
 
 }  // namespace

@@ -6,10 +6,11 @@
 #include "core/Container.h"
 #include "core/Errors.h"
 #include "core/Primitives.h"
-#include "core/Workspace.h"
 #include "graphics/BlockRender.h"
 #include "graphics/ColourTables.h"
 #include "graphics/SafeFileName.h"
+#include "session/OpenContainer.h"
+#include "session/Workspace.h"
 #include "tests/graphics/PngReadBack.h"
 #include "tests/support/BlockEncoder.h"
 #include "tests/support/ContainerBuilder.h"
@@ -168,9 +169,9 @@ struct Fixture {
     fs::path Out(int zoom) const { return dir / ("out" + std::to_string(zoom)); }
 
     void SetOutput(int zoom) {
-        ws.activeZoom = zoom;
-        ws.paths.gelaende[static_cast<size_t>(zoom)] = Out(zoom).string();
-        ws.paths.DeriveGraphicsPaths();
+        ws.graphics.activeZoom = zoom;
+        ws.settings.paths.gelaende[static_cast<size_t>(zoom)] = Out(zoom).string();
+        ws.settings.paths.DeriveGraphicsPaths();
         fs::create_directories(Out(zoom));
     }
 
@@ -183,7 +184,7 @@ struct Fixture {
     }
 
     TRgbaImage ExpectedImage(const Expectation& e, bool alphaCheck) const {
-        const TColourTable* table = FindColourTable(ws, e.table);
+        const TColourTable* table = FindColourTable(ws.graphics, e.table);
         int black = 0;
         for (int k = 255; k >= 0; --k)
             if (table->colours[static_cast<size_t>(k)] == 0) {
@@ -225,7 +226,7 @@ TEST(Export, WritesExactlyTheFileSetAtEveryZoomLevel) {
     for (int zoom = 0; zoom < 3; ++zoom) {
         SCOPED_TRACE(testing::Message() << "zoom " << zoom);
         f.SetOutput(zoom);
-        ASSERT_TRUE(SaveBitmapsButtonClick(f.ws, kRenderNormal));
+        ASSERT_TRUE(SaveBitmapsButtonClick(f.ws.ForGraphics(), kRenderNormal));
         EXPECT_EQ(f.Written(zoom), Names(f.expected[static_cast<size_t>(zoom)]));
     }
     // The examples spelt out: one-byte item 12 at zoom 0, two-byte item 13 with its second
@@ -239,7 +240,7 @@ TEST(Export, WritesExactlyTheFileSetAtEveryZoomLevel) {
     for (const char* name : {"Shadows/13-0s.png", "70-0.png", "70-1.png", "50-0.png"})
         EXPECT_EQ(zoom0.count(name), 0u) << name;
     EXPECT_EQ(f.Written(2).count("12-2.png"), 0u);  // zoom 2 lists only two blocks
-    EXPECT_EQ(f.ws.render.filesWritten,
+    EXPECT_EQ(f.ws.graphics.render.filesWritten,
               static_cast<int64_t>(zoom0.size() + f.Written(1).size() + f.Written(2).size()));
 }
 
@@ -247,25 +248,25 @@ TEST(Export, EachButtonWritesItsGroupAndMovesTheProgressBar) {
     Fixture f;
     f.SetOutput(0);
     f.host.progress.clear();
-    ASSERT_TRUE(SaveBitmapsButtonClick(f.ws, kRenderShadow));
+    ASSERT_TRUE(SaveBitmapsButtonClick(f.ws.ForGraphics(), kRenderShadow));
     EXPECT_EQ(f.Written(0), (std::set<std::string>{"Shadows/13-0.png", "Shadows/13-1.png"}));
     ASSERT_FALSE(f.host.progress.empty());
     EXPECT_EQ(f.host.progress.front().max, 1);
     EXPECT_EQ(f.host.progress.back().position, 1);
 
-    ASSERT_TRUE(SaveBitmapsButtonClick(f.ws, kRenderEffects));
+    ASSERT_TRUE(SaveBitmapsButtonClick(f.ws.ForGraphics(), kRenderEffects));
     EXPECT_EQ(f.Written(0).count("Effects/40-Smoke-1.png"), 1u);
     EXPECT_EQ(f.Written(0).count("12-0.png"), 0u);
 
     // The whole export: 7 items, 1 shadow row, 3 effect rows.
     f.host.progress.clear();
-    ASSERT_TRUE(SaveBitmapsButtonClick(f.ws, kRenderNormal));
+    ASSERT_TRUE(SaveBitmapsButtonClick(f.ws.ForGraphics(), kRenderNormal));
     EXPECT_EQ(f.host.progress.front().max, 11);
     EXPECT_EQ(f.host.progress.back().position, 11);
     EXPECT_EQ(f.host.progress.back().bar, ProgressBar::Save);
 
-    f.ws.containerBusy = true;
-    EXPECT_FALSE(SaveBitmapsButtonClick(f.ws, kRenderNormal));
+    f.ws.container.containerBusy = true;
+    EXPECT_FALSE(SaveBitmapsButtonClick(f.ws.ForGraphics(), kRenderNormal));
 }
 
 TEST(Export, FilesArePixelExactForLibpngAndPillow) {
@@ -275,8 +276,8 @@ TEST(Export, FilesArePixelExactForLibpngAndPillow) {
         f.SetOutput(0);
         fs::remove_all(f.Out(0));
         fs::create_directories(f.Out(0));
-        f.ws.render.alphaCheck = alphaCheck;
-        ASSERT_TRUE(SaveBitmapsButtonClick(f.ws, kRenderNormal));
+        f.ws.graphics.render.alphaCheck = alphaCheck;
+        ASSERT_TRUE(SaveBitmapsButtonClick(f.ws.ForGraphics(), kRenderNormal));
         std::vector<fs::path> files;
         for (const auto& [name, e] : f.expected[0]) {
             const fs::path file = f.Out(0) / name;
@@ -307,27 +308,27 @@ TEST(Export, FilesArePixelExactForLibpngAndPillow) {
 TEST(Export, UserTransparentIndexHoldsForTheWholeExport) {
     Fixture f;
     f.SetOutput(0);
-    f.ws.palette.transpMode = TTranspMode::User;
-    f.ws.palette.userPanel.clear();
+    f.ws.graphics.palette.transpMode = TTranspMode::User;
+    f.ws.graphics.palette.userPanel.clear();
     // No palette cell picked: the first decode stops with the conversion error.
-    EXPECT_THROW(SaveBitmapsButtonClick(f.ws, kRenderNormal), ConversionError);
+    EXPECT_THROW(SaveBitmapsButtonClick(f.ws.ForGraphics(), kRenderNormal), ConversionError);
     // A picked cell holds although every item selects its table anew.
-    f.ws.palette.userPanel = "7";
-    EXPECT_NO_THROW(SaveBitmapsButtonClick(f.ws, kRenderNormal));
+    f.ws.graphics.palette.userPanel = "7";
+    EXPECT_NO_THROW(SaveBitmapsButtonClick(f.ws.ForGraphics(), kRenderNormal));
     EXPECT_EQ(f.Written(0), Names(f.expected[0]));
-    EXPECT_FALSE(f.ws.render.exportUserPanel);
+    EXPECT_FALSE(f.ws.graphics.render.exportUserPanel);
 }
 
 TEST(Export, CorruptBlockStopsTheExportAndKeepsTheFilesWritten) {
     Fixture f;
     f.SetOutput(0);
     // Item 13's second block claims a height its data does not reach... and more rows.
-    SelectItemById(f.ws, 13);
-    auto& blk = f.ws.currentItem->normal().zoom[0].blocks[1];
+    SelectItemById(f.ws.container, 13);
+    auto& blk = f.ws.container.currentItem->normal().zoom[0].blocks[1];
     blk.dataOffset = blk.dataOffset + 1;  // now starts inside a pixel pair
     blk.width = 65535;
     blk.height = 65535;
-    EXPECT_THROW(SaveBitmapsButtonClick(f.ws, kRenderNormal), RangeError);
+    EXPECT_THROW(SaveBitmapsButtonClick(f.ws.ForGraphics(), kRenderNormal), RangeError);
     const auto written = f.Written(0);
     EXPECT_EQ(written.count("12-2.png"), 1u);
     EXPECT_EQ(written.count("13-0s.png"), 1u);
@@ -337,12 +338,13 @@ TEST(Export, CorruptBlockStopsTheExportAndKeepsTheFilesWritten) {
 TEST(Export, PreviewsShowTheGroupAndNoLeftovers) {
     Fixture f;
     f.SetOutput(0);
-    SelectItemById(f.ws, 70);
-    ASSERT_TRUE(SelectItemColourTable(f.ws, *f.ws.currentItem, kNormalGroup));
-    f.ws.render.previewCells[5].visible = true;
-    ASSERT_TRUE(RenderItemBlocks(f.ws, kRenderNormal, false));
-    EXPECT_EQ(f.ws.render.shownBlockCount, 3);
-    const auto& cells = f.ws.render.previewCells;
+    SelectItemById(f.ws.container, 70);
+    ASSERT_TRUE(
+        SelectItemColourTable(f.ws.ForGraphics(), *f.ws.container.currentItem, kNormalGroup));
+    f.ws.graphics.render.previewCells[5].visible = true;
+    ASSERT_TRUE(RenderItemBlocks(f.ws.ForGraphics(), kRenderNormal, false));
+    EXPECT_EQ(f.ws.graphics.render.shownBlockCount, 3);
+    const auto& cells = f.ws.graphics.render.previewCells;
     EXPECT_TRUE(cells[0].visible && cells[1].visible && cells[2].visible);
     EXPECT_FALSE(cells[5].visible);
     EXPECT_EQ(cells[1].left, 704);
@@ -365,21 +367,22 @@ TEST(Export, SpriteContainerReadsBackTheSameEverywhere) {
     ASSERT_TRUE(
         test::OpenContainerBytes(ws, dir / "Anlagen.dat", test::SpriteContainer(6).Build()));
     for (int zoom = 0; zoom < 3; ++zoom) {
-        ws.activeZoom = zoom;
-        ws.paths.gelaende[static_cast<size_t>(zoom)] = (dir / std::to_string(zoom)).string();
+        ws.graphics.activeZoom = zoom;
+        ws.settings.paths.gelaende[static_cast<size_t>(zoom)] =
+            (dir / std::to_string(zoom)).string();
     }
-    ws.paths.DeriveGraphicsPaths();
+    ws.settings.paths.DeriveGraphicsPaths();
     std::vector<fs::path> files;
     for (int zoom = 0; zoom < 3; ++zoom) {
-        ws.activeZoom = zoom;
+        ws.graphics.activeZoom = zoom;
         const fs::path out = dir / std::to_string(zoom);
         fs::create_directories(out);
-        ASSERT_TRUE(ExportBitmaps(ws, true, true, true));
+        ASSERT_TRUE(ExportBitmaps(ws.ForGraphics(), true, true, true));
         // The files of the normal blocks hold what the item view shows.
-        for (const auto& item : ws.itemList) {
-            ws.currentItem = item.get();
-            ASSERT_TRUE(SelectItemColourTable(ws, *item, kNormalGroup));
-            const auto images = RenderGroupImages(ws, *item, kRenderNormal);
+        for (const auto& item : ws.container.itemList) {
+            ws.container.currentItem = item.get();
+            ASSERT_TRUE(SelectItemColourTable(ws.ForGraphics(), *item, kNormalGroup));
+            const auto images = RenderGroupImages(ws.ForGraphics(), *item, kRenderNormal);
             for (size_t i = 0; i < images.size(); ++i) {
                 const std::string name =
                     BlockFileName(std::to_string(item->entry.id), static_cast<int>(i));

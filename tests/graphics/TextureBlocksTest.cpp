@@ -6,9 +6,10 @@
 #include "core/Container.h"
 #include "core/Errors.h"
 #include "core/Primitives.h"
-#include "core/Startup.h"
-#include "core/Workspace.h"
 #include "graphics/TextureBlocks.h"
+#include "session/OpenContainer.h"
+#include "session/Startup.h"
+#include "session/Workspace.h"
 #include "tests/support/ContainerBuilder.h"
 #include "tests/support/TestSupport.h"
 
@@ -32,10 +33,10 @@ struct Opened {
         test::OpenContainerBytes(ws, dir / "a.dat", b.Build(&layout), autoCheck);
     }
     const TItemRecord& Item(int32_t id) {
-        SelectItemById(ws, id);
-        if (!ws.currentItem)
+        SelectItemById(ws.container, id);
+        if (!ws.container.currentItem)
             throw std::runtime_error("no item " + std::to_string(id));
-        return *ws.currentItem;
+        return *ws.container.currentItem;
     }
     std::vector<std::string> Row(const TStringGrid& g, int r) const { return g.Row(r); }
 };
@@ -115,21 +116,22 @@ TEST(ParseHouseGraphics, AllThreeGroups) {
     EXPECT_EQ(r.blockErrorFlag, 0);
 
     // Grid columns 3 and 4 (converted to UTF-8), 8 the effects block name written last.
-    EXPECT_EQ(o.ws.AnlagenGrid.Cell(3, 1), "haus\xC3\xA4");
-    EXPECT_EQ(o.ws.AnlagenGrid.Cell(4, 1), "Haus");
-    EXPECT_EQ(o.ws.AnlagenGrid.Cell(8, 1), "BSH____Z");
-    ASSERT_EQ(o.ws.ShadowsGrid.RowCount(), 2);
-    EXPECT_THAT(o.Row(o.ws.ShadowsGrid, 1), ElementsAre("12", "Haus", "schatten", "Haus"));
-    ASSERT_EQ(o.ws.EffectsGrid.RowCount(), 2);
-    EXPECT_THAT(o.Row(o.ws.EffectsGrid, 1), ElementsAre("12", "Haus", "rauch", "Rauch"));
-    EXPECT_THAT(o.ws.BshList, ElementsAre(kBshListHeader, "  12,BSH____H,BSH_____H,BSH____Z"));
-    ASSERT_EQ(o.ws.EffectList.size(), 1u);
-    EXPECT_EQ(o.ws.EffectList[0].dataOffset, 3 + 2 + 2);
-    EXPECT_EQ(o.ws.EffectList[0].masterId, 12);
-    EXPECT_TRUE(o.ws.EffectList[0].unique);
+    EXPECT_EQ(o.ws.container.AnlagenGrid.Cell(3, 1), "haus\xC3\xA4");
+    EXPECT_EQ(o.ws.container.AnlagenGrid.Cell(4, 1), "Haus");
+    EXPECT_EQ(o.ws.container.AnlagenGrid.Cell(8, 1), "BSH____Z");
+    ASSERT_EQ(o.ws.graphics.ShadowsGrid.RowCount(), 2);
+    EXPECT_THAT(o.Row(o.ws.graphics.ShadowsGrid, 1), ElementsAre("12", "Haus", "schatten", "Haus"));
+    ASSERT_EQ(o.ws.graphics.EffectsGrid.RowCount(), 2);
+    EXPECT_THAT(o.Row(o.ws.graphics.EffectsGrid, 1), ElementsAre("12", "Haus", "rauch", "Rauch"));
+    EXPECT_THAT(o.ws.graphics.BshList,
+                ElementsAre(kBshListHeader, "  12,BSH____H,BSH_____H,BSH____Z"));
+    ASSERT_EQ(o.ws.graphics.EffectList.size(), 1u);
+    EXPECT_EQ(o.ws.graphics.EffectList[0].dataOffset, 3 + 2 + 2);
+    EXPECT_EQ(o.ws.graphics.EffectList[0].masterId, 12);
+    EXPECT_TRUE(o.ws.graphics.EffectList[0].unique);
     // Four blocks per zoom level, each with its data offset as key.
-    EXPECT_EQ(o.ws.BlockRefList[2].Count(), 4u);
-    EXPECT_EQ(o.ws.BlockRefList[0].Entries().back().key, 3 + 2 + 2);
+    EXPECT_EQ(o.ws.container.BlockRefList[2].Count(), 4u);
+    EXPECT_EQ(o.ws.container.BlockRefList[0].Entries().back().key, 3 + 2 + 2);
 }
 
 TEST(ParseHouseGraphics, BshListLinesAndMissingGroups) {
@@ -147,14 +149,15 @@ TEST(ParseHouseGraphics, BshListLinesAndMissingGroups) {
     b.AddItem(HouseItem(10, noEntry));
     Opened o;
     o.Open(b);
-    EXPECT_THAT(o.ws.BshList, ElementsAre(kBshListHeader, "   7,BSH____H,noshadow,noeffect",
-                                          "   9,noshadow,BSH____H"));
+    EXPECT_THAT(
+        o.ws.graphics.BshList,
+        ElementsAre(kBshListHeader, "   7,BSH____H,noshadow,noeffect", "   9,noshadow,BSH____H"));
     EXPECT_EQ(o.Item(8).houseSize, 0);
     EXPECT_EQ(o.Item(8).chunkCodes.count, 0);
     EXPECT_EQ(o.Item(9).normal().texturesPos[0], 0);
-    EXPECT_EQ(o.ws.ShadowsGrid.RowCount(), 1);
-    EXPECT_EQ(o.ws.EffectsGrid.RowCount(), 2);
-    EXPECT_EQ(o.ws.EffectList.size(), 1u);
+    EXPECT_EQ(o.ws.graphics.ShadowsGrid.RowCount(), 1);
+    EXPECT_EQ(o.ws.graphics.EffectsGrid.RowCount(), 2);
+    EXPECT_EQ(o.ws.graphics.EffectList.size(), 1u);
     EXPECT_THAT(o.host.debugLines,
                 ::testing::Contains(::testing::HasSubstr("Item 10: HAEUSER at")));
 }
@@ -177,7 +180,7 @@ TEST(ParseHouseGraphics, BlockCountsZeroShortAndFaulty) {
     EXPECT_EQ(z.texturesPos[0], z.texturesPos[1]);
     EXPECT_EQ(z.texturesPos[0], z.texturesPos[2]);
     EXPECT_TRUE(z.zoom[2].blocks.empty());
-    EXPECT_EQ(o.ws.BshList[1], "   1,noshadow,noeffect");
+    EXPECT_EQ(o.ws.graphics.BshList[1], "   1,noshadow,noeffect");
 
     const TGraphicsGroup& s = o.Item(2).normal();
     EXPECT_EQ(s.zoom[0].blockCount, 5);
@@ -186,7 +189,7 @@ TEST(ParseHouseGraphics, BlockCountsZeroShortAndFaulty) {
     EXPECT_EQ(s.texturesPos[2], 0);
     EXPECT_EQ(o.Item(2).blockErrorFlag, 1);
     EXPECT_EQ(o.Item(1).blockErrorFlag, 0);
-    EXPECT_EQ(o.ws.BlockRefList[0].Count(), 1u);
+    EXPECT_EQ(o.ws.container.BlockRefList[0].Count(), 1u);
 }
 
 TEST(ParseHouseGraphics, AutoCheckCorrectsKnownCounts) {
@@ -236,14 +239,14 @@ TEST(ParseHouseGraphics, EffectMastersIgnoreAsciiCase) {
     }
     Opened o;
     o.Open(b);
-    ASSERT_EQ(o.ws.EffectList.size(), 4u);
+    ASSERT_EQ(o.ws.graphics.EffectList.size(), 4u);
     std::vector<std::pair<int32_t, bool>> got;
-    for (const auto& e : o.ws.EffectList)
+    for (const auto& e : o.ws.graphics.EffectList)
         got.emplace_back(e.masterId, e.unique);
     EXPECT_THAT(got, ElementsAre(std::pair(40, true), std::pair(40, false), std::pair(42, true),
                                  std::pair(40, false)));
-    EXPECT_EQ(o.ws.EffectList[1].title, "T1");
-    EXPECT_EQ(o.ws.EffectList[1].title2, "T1");
+    EXPECT_EQ(o.ws.graphics.EffectList[1].title, "T1");
+    EXPECT_EQ(o.ws.graphics.EffectList[1].title2, "T1");
 }
 
 TEST(EncodingFromBlockName, Codes) {
@@ -264,10 +267,10 @@ TEST(EncodingFromBlockName, Codes) {
         SCOPED_TRACE(c.name);
         RecordingHost host;
         Workspace ws(&host);
-        ws.containerImage().SetLength(16);
-        std::memcpy(ws.containerImage().Data(), c.name, 9);
-        ws.loadedSize = 16;
-        EXPECT_EQ(EncodingFromBlockName(ws, 0), c.code);
+        ws.files.containerImage().SetLength(16);
+        std::memcpy(ws.files.containerImage().Data(), c.name, 9);
+        ws.files.loadedSize = 16;
+        EXPECT_EQ(EncodingFromBlockName(ws.ForGraphics(), 0), c.code);
         if (c.logged)
             EXPECT_THAT(host.debugLines, ElementsAre(c.logged));
         else

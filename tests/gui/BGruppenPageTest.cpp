@@ -18,11 +18,11 @@
 #include "app/GuiHost.h"
 #include "app/MainForm.h"
 #include "app/Windows.h"
-#include "bgruppen/BGruppenGridWidget.h"
 #include "bgruppen/BGruppenOriginals.h"
-#include "bgruppen/BGruppenPage.h"
-#include "bgruppen/InputForm.h"
-#include "core/Workspace.h"
+#include "bgruppen/ui/BGruppenGridWidget.h"
+#include "bgruppen/ui/BGruppenPage.h"
+#include "bgruppen/ui/InputForm.h"
+#include "session/Workspace.h"
 #include "tests/gui/GuiTestSupport.h"
 
 namespace gw {
@@ -134,7 +134,7 @@ struct BGruppenGui {
 
 TEST(BGruppenPage, StartsWithTheOriginalValuesAndCaptions) {
     BGruppenGui g;
-    EXPECT_EQ(g.ws.originalsMode, 1);
+    EXPECT_EQ(g.ws.bgruppen.originalsMode, 1);
     EXPECT_EQ(g.w.inputForm->windowTitle().toStdString(),
               test::ProgramFolder::ShippedMainLine(431));
     EXPECT_EQ(g.page->BGruppenControl->currentWidget(), g.page->BedarfsTab);
@@ -186,7 +186,7 @@ TEST(BGruppenPage, ErzPriceEditThenSaveInBothModesResetAndRead) {
         g.PressReturn(kErzGridTag, 2, 1);
     }
     EXPECT_EQ(g.MemoLines().last().toStdString(), "Error: Value is out of allowed range");
-    EXPECT_EQ(g.ws.bgruppenData.ErzPreis[0], 17);
+    EXPECT_EQ(g.ws.bgruppen.data.ErzPreis[0], 17);
 
     test::TempDir dir;
     g.Save(g.page->SaveBGruppeButton, dir / "working.dat");
@@ -196,7 +196,7 @@ TEST(BGruppenPage, ErzPriceEditThenSaveInBothModesResetAndRead) {
     EXPECT_NE(working.find("EISENERZ\r\n  Preis:    17\r\n"), std::string::npos);
     EXPECT_NE(orig.find("EISENERZ\r\n  Preis:    15\r\n"), std::string::npos);
     EXPECT_EQ(orig.size(), 12681u);
-    EXPECT_EQ(g.ws.originalsMode, 1);
+    EXPECT_EQ(g.ws.bgruppen.originalsMode, 1);
 
     g.page->ResetBGruppeButton->click();
     EXPECT_EQ(g.Cell(kErzGridTag, 2, 1), "15");
@@ -208,9 +208,9 @@ TEST(BGruppenPage, ErzPriceEditThenSaveInBothModesResetAndRead) {
     g.Read(dir / "other.dat");
     ASSERT_EQ(g.boxes.messages.size(), 1u);
     EXPECT_EQ(g.boxes.messages[0], test::ProgramFolder::ShippedMainLine(495));
-    EXPECT_EQ(g.ws.originalsMode, 1);
+    EXPECT_EQ(g.ws.bgruppen.originalsMode, 1);
     g.Read(dir / "working.dat");
-    EXPECT_EQ(g.ws.originalsMode, 0);
+    EXPECT_EQ(g.ws.bgruppen.originalsMode, 0);
     EXPECT_EQ(g.Cell(kErzGridTag, 2, 1), "17");
     EXPECT_EQ(g.boxes.messages.size(), 1u);
     EXPECT_EQ(g.w.form1->OpenDialog1->nameFilters(), containerFilters);
@@ -230,7 +230,7 @@ TEST(BGruppenPage, ForceToggleAndPriorityList) {
     EXPECT_EQ(g.Cell(101, 6, 3), "");
 
     // The priority list preselects the current value; Down and Return choose the next.
-    const int32_t before = g.ws.bgruppenData.Gruppen[0].GoodsNeeds[2].Priority;
+    const int32_t before = g.ws.bgruppen.data.Gruppen[0].GoodsNeeds[2].Priority;
     ASSERT_LT(before, 2);
     int preselected = -1;
     {
@@ -259,7 +259,7 @@ TEST(BGruppenPage, ForceToggleAndPriorityList) {
     }
     EXPECT_EQ(goodsShown, 14);
     EXPECT_EQ(g.Cell(101, 5, 3), "STOFFE");
-    EXPECT_EQ(g.ws.bgruppenData.Gruppen[0].GoodsNeeds[2].Id, 2);
+    EXPECT_EQ(g.ws.bgruppen.data.Gruppen[0].GoodsNeeds[2].Id, 2);
 
     test::TempDir dir;
     g.Save(g.page->SaveBGruppeButton, dir / "working.dat");
@@ -289,7 +289,7 @@ TEST(BGruppenPage, VermehrTabRefusesOneAndAHalf) {
         g.Click(104, 1, 1);
     }
     EXPECT_EQ(g.Cell(104, 1, 1), "-1.0");
-    EXPECT_EQ(g.ws.bgruppenData.Gruppen[0].VermehrTab[0], -1.0f);
+    EXPECT_EQ(g.ws.bgruppen.data.Gruppen[0].VermehrTab[0], -1.0f);
 }
 
 TEST(BGruppenPage, BonusDialogThreeAndZero) {
@@ -314,7 +314,7 @@ TEST(BGruppenPage, BonusDialogThreeAndZero) {
     }
     EXPECT_EQ(ticksShown, (std::vector<bool>{false, false, false, true, true, true,  //
                                              false, false, false, false, false, false}));
-    const TBedarfsgutEntry& nahrung = g.ws.bgruppenData.Bedarfsgueter[0];
+    const TBedarfsgutEntry& nahrung = g.ws.bgruppen.data.Bedarfsgueter[0];
     EXPECT_EQ(nahrung.BonusCount, 1);
     EXPECT_EQ(nahrung.Bonus1, 3);
     EXPECT_EQ(nahrung.Climates1, kPolar | kPraerie | kDschungel);

@@ -11,13 +11,13 @@
 #include <new>
 #include <stdexcept>
 
-#include "app/ActionBoundary.h"
 #include "app/GuiHost.h"
 #include "core/Errors.h"
-#include "core/Startup.h"
-#include "core/Workspace.h"
-#include "hexview/HexDisplayForm.h"
+#include "hexview/ui/HexDisplayForm.h"
+#include "session/Startup.h"
+#include "session/Workspace.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "ui/ActionBoundary.h"
 
 namespace gw {
 namespace {

@@ -7,10 +7,10 @@
 #include <QRadioButton>
 #include <set>
 
-#include "app/CreatePage.h"
 #include "app/MainForm.h"
-#include "app/ViewPage.h"
-#include "core/Workspace.h"
+#include "itemview/ui/ViewPage.h"
+#include "session/Workspace.h"
+#include "session/ui/CreatePage.h"
 #include "tests/gui/SpriteFixture.h"
 
 namespace gw {
@@ -89,10 +89,10 @@ TEST(ExportButtons, TheZoomLevelAlphaCheckAndBusyStateApply) {
     };
 
     // While a container is being opened the buttons do nothing.
-    run.ws.containerBusy = true;
+    run.ws.container.containerBusy = true;
     page.SaveAllBitmapsButton->click();
     EXPECT_TRUE(FilesBelow(run.files.path() / "graphics").empty());
-    run.ws.containerBusy = false;
+    run.ws.container.containerBusy = false;
 
     form.ViewSheet->Zoom1RadioButton->click();
     page.SaveEBitmapsButton->click();
@@ -101,11 +101,11 @@ TEST(ExportButtons, TheZoomLevelAlphaCheckAndBusyStateApply) {
     EXPECT_EQ(QImage(QString::fromStdString(frame.string())).size(), QSize(20, 28));
 
     page.AlphaCheck->click();
-    EXPECT_TRUE(run.ws.render.alphaCheck);
+    EXPECT_TRUE(run.ws.graphics.render.alphaCheck);
     page.SaveEBitmapsButton->click();
     EXPECT_EQ(groundAlpha(), 255);
     page.AlphaCheck->click();
-    EXPECT_FALSE(run.ws.render.alphaCheck);
+    EXPECT_FALSE(run.ws.graphics.render.alphaCheck);
     EXPECT_TRUE(run.boxes.messages.empty());
 }
 
@@ -116,16 +116,16 @@ TEST(ExportButtons, TheViewKeepsItsPreviewsAndErrorsEndInAMessage) {
     run.ClickRow(0, 2);  // item 13: three previews in two columns
     page.SaveAllBitmapsButton->click();
     // The export made its last item current, but the view still shows item 13's previews.
-    EXPECT_EQ(run.ws.currentItem->entry.id, test::kHouseItem);
-    EXPECT_EQ(run.ws.render.shownBlockCount, 3);
+    EXPECT_EQ(run.ws.container.currentItem->entry.id, test::kHouseItem);
+    EXPECT_EQ(run.ws.graphics.render.shownBlockCount, 3);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(run.ws.render.previewCells[static_cast<size_t>(i)].visible, i < 3) << i;
-    EXPECT_EQ(run.ws.render.previewCells[1].left, 704);
+        EXPECT_EQ(run.ws.graphics.render.previewCells[static_cast<size_t>(i)].visible, i < 3) << i;
+    EXPECT_EQ(run.ws.graphics.render.previewCells[1].left, 704);
     view.ShowPreviews();
     EXPECT_EQ(view.previewCells[1]->pos(), QPoint(704, 40));
 
     // Without a graphics directory the export stops with the file error's message.
-    run.ws.paths.gelaende[0].clear();
+    run.ws.settings.paths.gelaende[0].clear();
     page.SaveSBitmapsButton->click();
     ASSERT_EQ(run.boxes.messages.size(), 1u);
     EXPECT_NE(run.boxes.messages[0].find("No graphics directory"), std::string::npos);

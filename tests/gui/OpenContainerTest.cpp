@@ -18,18 +18,19 @@
 #include <functional>
 #include <thread>
 
-#include "app/EffectsPage.h"
-#include "app/GridView.h"
 #include "app/GuiHost.h"
 #include "app/MainForm.h"
-#include "app/ShadowPage.h"
 #include "app/Windows.h"
-#include "core/Startup.h"
 #include "core/Text.h"
-#include "core/Workspace.h"
-#include "graphics/PalettePage.h"
+#include "graphics/ui/PalettePage.h"
+#include "itemview/ui/EffectsPage.h"
+#include "itemview/ui/ShadowPage.h"
+#include "session/OpenContainer.h"
+#include "session/Startup.h"
+#include "session/Workspace.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/ContainerBuilder.h"
+#include "ui/GridView.h"
 
 namespace gw {
 namespace {
@@ -106,7 +107,7 @@ TEST(OpenGui, OpensIntoGridsDebugLogProgressBarAndPalettePage) {
     ASSERT_TRUE(p.form.OpenContainerFile(file));
 
     EXPECT_TRUE(p.boxes.messages.empty());
-    EXPECT_FALSE(p.ws.containerBusy);
+    EXPECT_FALSE(p.ws.container.containerBusy);
     EXPECT_EQ(p.form.PfadPanel->Caption(), file);
     EXPECT_THAT(Program::Column(p.form.AnlagenGrid, 0), ElementsAre("10", "11", "12"));
     EXPECT_THAT(Program::Column(p.form.AnlagenGrid, 3), ElementsAre("Haus10", "gfx", ""));
@@ -118,8 +119,8 @@ TEST(OpenGui, OpensIntoGridsDebugLogProgressBarAndPalettePage) {
               ToQ(test::ProgramFolder::ShippedMainLine(338)));
     EXPECT_THAT(Program::Column(p.form.PaletteSheet->ColourGrid, 1), ElementsAre("5", "7", "9"));
     EXPECT_EQ(p.form.PaletteSheet->AnzPalettenPanel->Caption(), "4");
-    EXPECT_THAT(p.ws.BshList, ElementsAre(kBshListHeader, HasSubstr("  10,BSH"),
-                                          HasSubstr("  11,BSH____H,noshadow,noeffect")));
+    EXPECT_THAT(p.ws.graphics.BshList, ElementsAre(kBshListHeader, HasSubstr("  10,BSH"),
+                                                   HasSubstr("  11,BSH____H,noshadow,noeffect")));
 
     const std::string log = p.DebugLog();
     for (const char* line : {"Allocating memory\n", "Creating item table info 4\n",
@@ -174,8 +175,8 @@ TEST(OpenGui, DamagedContainerKeepsItsRowsAndTheProgramGoesOn) {
     EXPECT_EQ(test::ReadFile(p.folder / "Gildwerk.ini"), iniBefore);
 
     // The user works on with what was built: the busy flag does not lock the tables.
-    EXPECT_FALSE(p.ws.containerBusy);
-    EXPECT_EQ(p.ws.currentItem, nullptr);
+    EXPECT_FALSE(p.ws.container.containerBusy);
+    EXPECT_EQ(p.ws.container.currentItem, nullptr);
     EXPECT_TRUE(p.form.OpenButton->isEnabled());
     p.form.PaletteSheet->ColourGridMouseUp(2);
     EXPECT_EQ(p.form.PaletteSheet->PalIDPanel->Caption(), "7");
@@ -195,7 +196,7 @@ TEST(OpenGui, DamagedContainerKeepsItsRowsAndTheProgramGoesOn) {
     EXPECT_FALSE(p.form.OpenContainerFile(ToQ(PathToUtf8(p.data / "fehlt.dat"))));
     EXPECT_EQ(answer.shown, 1);
     EXPECT_TRUE(okClicked);
-    EXPECT_FALSE(p.ws.containerBusy);
+    EXPECT_FALSE(p.ws.container.containerBusy);
     EXPECT_THAT(Program::Column(p.form.AnlagenGrid, 0), ElementsAre("10", "11", "12"));
 }
 
@@ -215,13 +216,13 @@ TEST(OpenGui, OpenButtonAsksWithTheDialogInTheContainersFolder) {
             preselected = d.selectedFiles();
             d.reject();
         });
-        p.ws.containerBusy = true;
+        p.ws.container.containerBusy = true;
         p.form.OpenButton->click();
         EXPECT_EQ(cancel.shown, 1);
     }
     EXPECT_EQ(startDir, ToQ(PathToUtf8(p.data.path())));
     EXPECT_THAT(preselected, ElementsAre(file));
-    EXPECT_TRUE(p.ws.containerBusy);
+    EXPECT_TRUE(p.ws.container.containerBusy);
     EXPECT_EQ(p.w.form2->DebugMemo->toPlainText(), log);
     EXPECT_EQ(test::ReadFile(p.folder / "Gildwerk.ini"), ini);
 
@@ -240,7 +241,7 @@ TEST(OpenGui, OpenButtonAsksWithTheDialogInTheContainersFolder) {
     p.form.OpenButton->click();
     EXPECT_EQ(p.form.PfadPanel->Caption(), addon);
     EXPECT_THAT(Program::Column(p.form.AnlagenGrid, 0), ElementsAre("55"));
-    EXPECT_FALSE(p.ws.containerBusy);
+    EXPECT_FALSE(p.ws.container.containerBusy);
 }
 
 TEST(OpenGui, ClicksOnTheWindowsWaitUntilTheOpenEnds) {
@@ -297,7 +298,7 @@ TEST(OpenGui, RewritingTheOpenContainerLeavesTheWindowsCopy) {
     EXPECT_TRUE(inTime);
     EXPECT_EQ(test::ReadFile(p.data / "Anlagen.dat"), "not a container any more");
 
-    const TFileImage& img = p.ws.containerImage();
+    const TFileImage& img = p.ws.files.containerImage();
     ASSERT_GE(img.Length(), bytes.size());
     EXPECT_EQ(std::memcmp(img.Data(), bytes.data(), bytes.size()), 0);
     EXPECT_THAT(Program::Column(p.form.AnlagenGrid, 0), ElementsAre("10", "11", "12"));

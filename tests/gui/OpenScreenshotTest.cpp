@@ -8,14 +8,15 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/EffectsPage.h"
 #include "app/GuiHost.h"
 #include "app/MainForm.h"
-#include "app/ShadowPage.h"
 #include "app/Windows.h"
 #include "core/Text.h"
-#include "core/Workspace.h"
-#include "graphics/PalettePage.h"
+#include "graphics/ui/PalettePage.h"
+#include "itemview/ui/EffectsPage.h"
+#include "itemview/ui/ShadowPage.h"
+#include "session/OpenContainer.h"
+#include "session/Workspace.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/ContainerBuilder.h"
 
@@ -102,7 +103,7 @@ TEST(OpenScreenshots, GridsShadowEffectAndPalettePages) {
     page.mbColorPalette1->SelectCell(37);
     page.mbColorPalette1MouseMove(page.mbColorPalette1->Colours()[90]);
     test::TempDir cluts;
-    ws.paths.cluts = PathToUtf8(cluts.path());
+    ws.settings.paths.cluts = PathToUtf8(cluts.path());
     page.SavePalettesClick();
     page.ColourGridMouseUp(2);
     page.mbColorPalette1->SelectCell(37);

@@ -16,17 +16,18 @@
 #include <QToolTip>
 #include <functional>
 
-#include "app/GridView.h"
 #include "app/GuiHost.h"
 #include "app/MainForm.h"
-#include "app/ViewPage.h"
 #include "app/Windows.h"
 #include "core/Text.h"
-#include "core/Workspace.h"
 #include "graphics/ColourTables.h"
-#include "graphics/PalettePage.h"
+#include "graphics/ui/PalettePage.h"
+#include "itemview/ui/ViewPage.h"
+#include "session/OpenContainer.h"
+#include "session/Workspace.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/ContainerBuilder.h"
+#include "ui/GridView.h"
 
 namespace gw {
 namespace {
@@ -98,8 +99,8 @@ TEST(PalettePage, ColourGridClickSelectsTheTable) {
 
     p.ClickGridRow(2);
     EXPECT_EQ(p.Panel(p.page.PalIDPanel), "7");
-    ASSERT_NE(CurrentColourTable(p.ws), nullptr);
-    EXPECT_EQ(CurrentColourTable(p.ws)->id, 7);
+    ASSERT_NE(CurrentColourTable(p.ws.graphics), nullptr);
+    EXPECT_EQ(CurrentColourTable(p.ws.graphics)->id, 7);
     EXPECT_EQ(p.page.mbColorPalette1->Colours()[10], kCell10);
     EXPECT_EQ(p.Panel(p.page.TranspfPanel), "200");
     EXPECT_EQ(p.Panel(p.page.BlackPanel), "3");
@@ -113,7 +114,7 @@ TEST(PalettePage, ColourGridClickSelectsTheTable) {
     EXPECT_EQ(p.Panel(p.page.BlackPanel), "0");
 
     // Ignored while an open runs.
-    p.ws.containerBusy = true;
+    p.ws.container.containerBusy = true;
     p.ClickGridRow(3);
     EXPECT_EQ(p.Panel(p.page.PalIDPanel), "5");
     EXPECT_TRUE(p.boxes.messages.empty());
@@ -149,14 +150,14 @@ TEST(PalettePage, PaletteCellsHintSelectionHoverAndTransparentChoice) {
     EXPECT_EQ(p.page.uc->Color(), QColor(0, 0, 0));
 
     // The radio buttons say which panel gives the transparent index.
-    EXPECT_EQ(TransparentIndex(p.ws), 200);
+    EXPECT_EQ(TransparentIndex(p.ws.graphics), 200);
     p.page.clUserRadio->click();
-    EXPECT_EQ(TransparentIndex(p.ws), 217);
+    EXPECT_EQ(TransparentIndex(p.ws.graphics), 217);
     p.page.clBlackRadio->click();
-    EXPECT_EQ(p.ws.palette.transpMode, TTranspMode::Black);
-    EXPECT_EQ(TransparentIndex(p.ws), 217);
+    EXPECT_EQ(p.ws.graphics.palette.transpMode, TTranspMode::Black);
+    EXPECT_EQ(TransparentIndex(p.ws.graphics), 217);
     p.page.clFuchsiaRadio->click();
-    EXPECT_EQ(TransparentIndex(p.ws), 200);
+    EXPECT_EQ(TransparentIndex(p.ws.graphics), 200);
 
     // A table change empties the user panel and drops the selection; the same cell chosen
     // again fills the panel again.
@@ -170,7 +171,7 @@ TEST(PalettePage, PaletteCellsHintSelectionHoverAndTransparentChoice) {
 TEST(PalettePage, SavePalettesWritesEveryTable) {
     PaletteProgram p;
     test::TempDir cluts;
-    p.ws.paths.cluts = PathToUtf8(cluts.path());
+    p.ws.settings.paths.cluts = PathToUtf8(cluts.path());
     p.form.ShowPaths();
 
     // Before the first open the button does nothing.
@@ -193,7 +194,7 @@ TEST(PalettePage, SavePalettesWritesEveryTable) {
     EXPECT_EQ(p.Panel(p.page.PalIDPanel), "9");
 
     // A folder that does not exist ends the command with the file error; the program goes on.
-    p.ws.paths.cluts = PathToUtf8(cluts / "fehlt");
+    p.ws.settings.paths.cluts = PathToUtf8(cluts / "fehlt");
     p.page.SavePalettes->click();
     ASSERT_EQ(p.boxes.messages.size(), 1u);
     EXPECT_THAT(p.boxes.messages[0], HasSubstr("5.pal"));

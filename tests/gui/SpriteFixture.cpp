@@ -1,4 +1,5 @@
 #include "tests/gui/SpriteFixture.h"
+#include "session/OpenContainer.h"
 
 #include <QColor>
 #include <QImage>
@@ -9,14 +10,14 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "app/Controls.h"
-#include "app/CreatePage.h"
-#include "app/EffectsPage.h"
-#include "app/GridView.h"
 #include "app/MainForm.h"
-#include "app/ShadowPage.h"
-#include "graphics/PalettePage.h"
+#include "graphics/ui/PalettePage.h"
+#include "itemview/ui/EffectsPage.h"
+#include "itemview/ui/ShadowPage.h"
+#include "session/ui/CreatePage.h"
 #include "tests/support/BlockEncoder.h"
+#include "ui/Controls.h"
+#include "ui/GridView.h"
 
 namespace gw::test {
 
@@ -493,10 +494,10 @@ PictureProgram::PictureProgram() : w(CreateWindows(ws, host, folder.Dir())) {
     for (size_t z = 0; z < 3; ++z) {
         const fs::path dir = files.path() / "graphics" / levels[z];
         fs::create_directories(dir);
-        ws.paths.gelaende[z] = dir.string();
-        ws.paths.shadows[z] = (dir / "Shadows").string();
-        ws.paths.effects[z] = (dir / "Effects").string();
-        ws.paths.alpha[z] = (dir / "Alpha").string();
+        ws.settings.paths.gelaende[z] = dir.string();
+        ws.settings.paths.shadows[z] = (dir / "Shadows").string();
+        ws.settings.paths.effects[z] = (dir / "Effects").string();
+        ws.settings.paths.alpha[z] = (dir / "Alpha").string();
     }
     w.form1->ShowPaths();
     if (!OpenContainerBytes(ws, files.path() / "Anlagen.dat", PictureContainer().Build()))
@@ -506,7 +507,7 @@ PictureProgram::PictureProgram() : w(CreateWindows(ws, host, folder.Dir())) {
 }
 
 fs::path PictureProgram::GraphicsDir(int zoom) const {
-    return ws.paths.gelaende[static_cast<size_t>(zoom)];
+    return ws.settings.paths.gelaende[static_cast<size_t>(zoom)];
 }
 
 void PictureProgram::ClickRow(int gridTag, int row) const {

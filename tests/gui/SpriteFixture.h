@@ -10,8 +10,8 @@
 
 #include "app/GuiHost.h"
 #include "app/Windows.h"
-#include "core/Workspace.h"
 #include "graphics/RgbaImage.h"
+#include "session/Workspace.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/ContainerBuilder.h"
 

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/CreatePage.h"
 #include "app/MainForm.h"
-#include "app/ViewPage.h"
+#include "itemview/ui/ViewPage.h"
+#include "session/ui/CreatePage.h"
 #include "tests/gui/SpriteFixture.h"
 
 namespace gw {

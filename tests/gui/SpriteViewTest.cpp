@@ -6,14 +6,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/CreatePage.h"
-#include "app/EffectsPage.h"
-#include "app/GridView.h"
 #include "app/MainForm.h"
-#include "app/ShadowPage.h"
-#include "app/ViewPage.h"
-#include "core/Workspace.h"
+#include "itemview/ui/EffectsPage.h"
+#include "itemview/ui/ShadowPage.h"
+#include "itemview/ui/ViewPage.h"
+#include "session/Workspace.h"
+#include "session/ui/CreatePage.h"
 #include "tests/gui/SpriteFixture.h"
+#include "ui/GridView.h"
 
 namespace gw {
 namespace {
@@ -39,7 +39,9 @@ struct View {
     test::PictureProgram run;
     ViewPage& page = *run.Form().ViewSheet;
     TImageBox& Preview(int i) const { return *page.previewCells[static_cast<size_t>(i)]; }
-    int32_t CurrentId() const { return run.ws.currentItem ? run.ws.currentItem->entry.id : -1; }
+    int32_t CurrentId() const {
+        return run.ws.container.currentItem ? run.ws.container.currentItem->entry.id : -1;
+    }
 };
 
 TEST(SpriteView, SelectingAnItemShowsItsPreviewsAndMasks) {
@@ -49,7 +51,7 @@ TEST(SpriteView, SelectingAnItemShowsItsPreviewsAndMasks) {
     ASSERT_TRUE(v.run.boxes.messages.empty()) << v.run.boxes.messages.front();
     EXPECT_EQ(v.CurrentId(), test::kHouseItem);
     EXPECT_EQ(v.run.Form().PageControl1->currentWidget(), &v.page);
-    EXPECT_EQ(v.run.ws.render.shownBlockCount, test::kHouseBlocks);
+    EXPECT_EQ(v.run.ws.graphics.render.shownBlockCount, test::kHouseBlocks);
 
     // Nine blocks: three columns of 110-pixel cells; the cells behind the last block are
     // hidden.
@@ -118,14 +120,14 @@ TEST(SpriteView, TheRowHandlerFollowsItsRules) {
     // Shadow grid: mode 3 renders the two shadow blocks in black, the constant colour.
     v.run.ClickRow(3, 1);
     EXPECT_EQ(v.CurrentId(), test::kHouseItem);
-    EXPECT_EQ(v.run.ws.render.shownBlockCount, 2);
+    EXPECT_EQ(v.run.ws.graphics.render.shownBlockCount, 2);
     EXPECT_RGBA(PixelAt(v.Preview(0), 0.5, 0.6), Rgba(0, 0, 0));
     EXPECT_TRUE(v.Preview(2).isHidden());
 
     // Palette slot 1 picks table 2; three blocks take two columns of 170 pixels.
     v.run.ClickRow(0, 2);
     EXPECT_EQ(v.CurrentId(), test::kEveningItem);
-    EXPECT_EQ(v.run.ws.palette.palIdPanel, "2");
+    EXPECT_EQ(v.run.ws.graphics.palette.palIdPanel, "2");
     EXPECT_EQ(page.previewCells[1]->pos(), QPoint(704, 40));
     EXPECT_RGBA(PixelAt(v.Preview(0), 0.45, 0.38), PictureRgb(2, test::kRoof));
     // The item has no masks: its mask boxes do not keep the house's.
@@ -144,14 +146,14 @@ TEST(SpriteView, TheRowHandlerFollowsItsRules) {
 
     // The title row only resets the animation's block count and the graphics page.
     page.PageControl3->setCurrentIndex(3);
-    v.run.ws.render.shownBlockCount = 3;
+    v.run.ws.graphics.render.shownBlockCount = 3;
     v.run.ClickRow(0, 0);
     EXPECT_EQ(v.CurrentId(), test::kPlainItem);
-    EXPECT_EQ(v.run.ws.render.shownBlockCount, 0);
+    EXPECT_EQ(v.run.ws.graphics.render.shownBlockCount, 0);
     EXPECT_EQ(page.PageControl3->currentWidget(), page.NormalTab);
 
     // While a container is being opened every click is ignored.
-    v.run.ws.containerBusy = true;
+    v.run.ws.container.containerBusy = true;
     page.PageControl3->setCurrentIndex(3);
     v.run.ClickRow(0, 1);
     EXPECT_EQ(v.CurrentId(), test::kPlainItem);
@@ -161,7 +163,7 @@ TEST(SpriteView, TheRowHandlerFollowsItsRules) {
 
 TEST(SpriteView, AnUnshowableHeightEndsTheSelectionKeepingWhatWasDrawn) {
     View v;
-    TItemRecord& house = *v.run.ws.itemList.front();
+    TItemRecord& house = *v.run.ws.container.itemList.front();
     ASSERT_EQ(house.entry.id, test::kHouseItem);
     house.highMap.cells[2][3] = 100;  // rows are drawn from the bottom up
     v.run.ClickRow(0, 1);
@@ -172,15 +174,15 @@ TEST(SpriteView, AnUnshowableHeightEndsTheSelectionKeepingWhatWasDrawn) {
     EXPECT_RGBA(CellColour(*v.page.PaintBox4, 175, 50, 25), Rgba(48, 48, 48));  // c 0: 12
     const QColor face = v.page.palette().color(QPalette::Button);
     EXPECT_EQ(v.page.PaintBox4->Picture().pixelColor(100 + 12, 50 + 12), face);  // c 3
-    EXPECT_EQ(v.run.ws.render.shownBlockCount, 0);
-    EXPECT_TRUE(v.run.ws.palette.palIdPanel.empty());
+    EXPECT_EQ(v.run.ws.graphics.render.shownBlockCount, 0);
+    EXPECT_TRUE(v.run.ws.graphics.palette.palIdPanel.empty());
 }
 
 TEST(SpriteView, TheEffectPagePlaysTheFramesDoubled) {
     View v;
     ViewPage& page = v.page;
     v.run.ClickRow(6, 1);
-    ASSERT_EQ(v.run.ws.render.shownBlockCount, test::kFlameFrames);
+    ASSERT_EQ(v.run.ws.graphics.render.shownBlockCount, test::kFlameFrames);
     EXPECT_FALSE(page.Timer1->isActive());
 
     page.PageControl3->setCurrentWidget(page.ShowEffectsTab);
@@ -231,8 +233,8 @@ TEST(SpriteView, TheZoomButtonsChooseTheLevelAndRenderAgain) {
     for (const ZoomCase& c : cases) {
         c.button->click();
         EXPECT_TRUE(c.button->isChecked());
-        EXPECT_EQ(v.run.ws.activeZoom, c.zoom);
-        EXPECT_EQ(v.run.ws.render.shownBlockCount, test::kHouseBlocks);
+        EXPECT_EQ(v.run.ws.graphics.activeZoom, c.zoom);
+        EXPECT_EQ(v.run.ws.graphics.render.shownBlockCount, test::kHouseBlocks);
         EXPECT_RGBA(PixelAt(v.Preview(0), 0.27, 0.62), PictureRgb(1, c.window)) << c.zoom;
         EXPECT_EQ(v.Preview(8).isHidden(), !c.lastBlocksShown) << c.zoom;
     }
@@ -253,7 +255,7 @@ TEST(SpriteView, KeyboardAndMouseReachTheHandlers) {
     QTest::keyClick(grid, Qt::Key_Down);
     QTest::keyClick(grid, Qt::Key_Return);
     EXPECT_EQ(v.CurrentId(), test::kEveningItem);
-    EXPECT_EQ(v.run.ws.render.shownBlockCount, 3);
+    EXPECT_EQ(v.run.ws.graphics.render.shownBlockCount, 3);
 
     // The zoom buttons answer the arrow keys like clicks.
     ViewPage& page = v.page;
@@ -261,7 +263,7 @@ TEST(SpriteView, KeyboardAndMouseReachTheHandlers) {
     page.Zoom0RadioButton->setFocus();
     QTest::keyClick(page.Zoom0RadioButton, Qt::Key_Down);
     EXPECT_TRUE(page.Zoom1RadioButton->isChecked());
-    EXPECT_EQ(v.run.ws.activeZoom, 1);
+    EXPECT_EQ(v.run.ws.graphics.activeZoom, 1);
     form.hide();
 }
 

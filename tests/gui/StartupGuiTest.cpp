@@ -10,17 +10,17 @@
 
 #include "app/MainForm.h"
 
-#include "app/ActionBoundary.h"
-#include "app/CreatePage.h"
-#include "app/EffectsPage.h"
-#include "app/GridView.h"
 #include "app/GuiHost.h"
-#include "app/ShadowPage.h"
-#include "app/ViewPage.h"
 #include "app/Windows.h"
-#include "core/Workspace.h"
-#include "graphics/PalettePage.h"
+#include "graphics/ui/PalettePage.h"
+#include "itemview/ui/EffectsPage.h"
+#include "itemview/ui/ShadowPage.h"
+#include "itemview/ui/ViewPage.h"
+#include "session/Workspace.h"
+#include "session/ui/CreatePage.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "ui/ActionBoundary.h"
+#include "ui/GridView.h"
 
 namespace gw {
 namespace {
@@ -262,8 +262,8 @@ TEST(GuiStartup, EveryCaptionComesFromItsLine) {
             EXPECT_EQ(g.view->model()->headerData(c, Qt::Horizontal).toString(),
                       L(g.firstLine + c));
     }
-    EXPECT_EQ(run.ws.ShadowsGrid.tag, 3);
-    EXPECT_EQ(run.ws.EffectsGrid.tag, 6);
+    EXPECT_EQ(run.ws.graphics.ShadowsGrid.tag, 3);
+    EXPECT_EQ(run.ws.graphics.EffectsGrid.tag, 6);
 
     // Showing the main window captions the input dialog.
     f.show();
@@ -317,8 +317,8 @@ TEST(GuiStartup, ClosingTheMainWindowReleasesTheListsAndEndsTheRun) {
     EXPECT_EQ(closed.count(), 1);
     EXPECT_TRUE(run.ws.texts.MainStrings.empty());
     EXPECT_TRUE(run.ws.texts.WareList.empty());
-    EXPECT_TRUE(run.ws.BshList.empty());
-    EXPECT_TRUE(run.ws.itemList.empty());
+    EXPECT_TRUE(run.ws.graphics.BshList.empty());
+    EXPECT_TRUE(run.ws.container.itemList.empty());
 }
 
 TEST(GuiStartup, ClosingDuringAnActionReleasesTheListsWhenItEnds) {

@@ -4,9 +4,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/GridView.h"
-#include "app/StringGridModel.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "ui/GridView.h"
+#include "ui/StringGridModel.h"
 
 namespace gw {
 namespace {

@@ -6,8 +6,9 @@
 #include <stdexcept>
 
 #include "core/Container.h"
-#include "core/Startup.h"
-#include "core/Workspace.h"
+#include "session/OpenContainer.h"
+#include "session/Startup.h"
+#include "session/Workspace.h"
 #include "tests/support/TestSupport.h"
 
 namespace gw::test {

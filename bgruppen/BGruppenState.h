@@ -1,0 +1,21 @@
+#pragma once
+// The population-group state of a workspace: the working data set, the grids and the memo.
+#include <cstdint>
+
+#include "bgruppen/BGruppenData.h"
+#include "bgruppen/BGruppenGrids.h"
+#include "bgruppen/BGruppenOriginals.h"
+#include "core/Text.h"
+
+namespace gw {
+
+struct TBGruppenState {
+    TBGruppenNameTables names;                 // shared by the working data and the originals
+    TBGruppenData data = BGruppenOriginals();  // the working data, originals at start
+    int32_t originalsMode = 1;                 // 1: grids and writer show the originals
+    int32_t gridTag = 0;                       // the grid clicked last
+    TBGruppenGrids grids;
+    TextList BGruppenMemo;
+};
+
+}  // namespace gw

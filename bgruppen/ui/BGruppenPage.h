@@ -1,0 +1,108 @@
+#pragma once
+// BGruppenSheet: the population-group file. A page control with the five group tabs and the
+// tabs of the other settings (BGruppenControl) holding the 43 grids, the memo for help texts,
+// the click log and errors, and the buttons that read, save and reset. The grids show the
+// core's string tables (ws.bgruppen.grids); every rule about cells and data is the core's, the
+// handlers here only run the dialogs and show what the core wrote.
+#include <QFileDialog>
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "bgruppen/BGruppenData.h"
+#include "bgruppen/BGruppenGrids.h"
+#include "bgruppen/ui/InputForm.h"
+
+class QFileDialog;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace gw {
+
+class TBGruppenGridWidget;
+class Workspace;
+
+class BGruppenPage : public QWidget {
+    Q_OBJECT
+  public:
+    explicit BGruppenPage(Workspace& ws);
+    // The main window's file dialog and the input dialog, which is created after the window.
+    void SetOpenDialog(QFileDialog* dialog) { openDialog_ = dialog; }
+    void SetInputForm(TInputForm* form) { inputForm_ = form; }
+
+    // Fills every grid from the original values (mode 1) or the working data (mode 0).
+    // Runs when the main window is shown.
+    void FillBGruppenGrids(int mode);
+
+    // The grid with this tag, or nullptr.
+    TBGruppenGridWidget* GridByTag(int tag) const;
+    // Shows the grids' cells and the memo lines as the core holds them now.
+    void RefreshAllGrids();
+    void ShowBGruppenMemo();
+
+    Workspace& ws;
+
+    QTabWidget* BGruppenControl;
+    // In tab order: Pioniere, Siedler, Bürger, Kaufleute, Aristokraten, Div.Einstellungen,
+    // Bedarfsgüter, Infrastrukturgüter.
+    static constexpr int kTabCount = 8;
+    QWidget* PioniereTab;
+    QWidget* SiedlerTab;
+    QWidget* BuergerTab;
+    QWidget* KaufleuteTab;
+    QWidget* AristokratenTab;
+    QWidget* EinstellungenTab;
+    QWidget* BedarfsTab;
+    QWidget* InfrstrukturTab;
+    // The scrolled area of each tab that holds its grids.
+    std::array<QWidget*, kTabCount> tabContents{};
+
+    // groupGrids[group][kind - 1]: PionierGrid1 .. AristokratenGrid7.
+    std::array<std::array<TBGruppenGridWidget*, kGroupGridKinds>, kGruppen> groupGrids{};
+    TBGruppenGridWidget* ErzGrid;
+    TBGruppenGridWidget* BaumaterialGrid;
+    TBGruppenGridWidget* WAffenGrid;
+    TBGruppenGridWidget* WissenGrid;
+    TBGruppenGridWidget* RohstoffGrid;
+    TBGruppenGridWidget* BaustufenGrid;
+    TBGruppenGridWidget* BedarfsGrid;
+    TBGruppenGridWidget* InfrastrukturGrid;
+
+    QPlainTextEdit* BGruppenMemo;
+    QPushButton* ReadBGruppeButton;
+    QPushButton* SaveBGruppeButton;      // tag 0: the working data
+    QPushButton* SaveOrigBGruppeButton;  // tag 1: the original values
+    QPushButton* ResetBGruppeButton;     // tag 1
+
+  private:
+    QPointer<QFileDialog> openDialog_;
+    QPointer<TInputForm> inputForm_;
+    // The mouse-up handlers; each grid kind has its own, as the click rules differ by kind.
+    void ErzGridMouseUp(TBGruppenGridWidget* grid, int col, int row);            // tags 50 .. 55
+    void PionierGrid1MouseUp(TBGruppenGridWidget* grid, int col, int row);       // Grid1, Grid2
+    void PionierGrid3MouseUp(TBGruppenGridWidget* grid, int col, int row);       // Grid3
+    void PionierGrid4MouseUp(TBGruppenGridWidget* grid, int col, int row);       // Grid4
+    void PionierGrid5MouseUp(TBGruppenGridWidget* grid, int col, int row);       // Grid5 .. 7
+    void BedarfsGridMouseUp(TBGruppenGridWidget* grid, int col, int row);        // tag 40
+    void InfrastrukturGridMouseUp(TBGruppenGridWidget* grid, int col, int row);  // tag 41
+    // What they share: the core decides, the dialog asks, the core stores.
+    void GridMouseUp(TBGruppenGridWidget* grid, int col, int row);
+    // Sets the dialog up as the edit asks.
+    void SetupInput(TInputForm& input, const TGridEdit& edit);
+
+    void ReadBGruppeButtonClick();
+    void SaveBGruppeButtonClick(QPushButton* button);
+    void ResetBGruppeButtonClick();
+
+    void BuildGroupTab(int group);
+    void BuildSettingsTab();
+    TBGruppenGridWidget* MakeGrid(const TBGruppenGridLayout& layout);
+
+    std::vector<TBGruppenGridWidget*> grids_;  // all 43, in layout order
+    std::vector<std::string> shownMemo_;       // the memo lines on screen
+};
+
+}  // namespace gw

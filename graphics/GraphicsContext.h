@@ -1,0 +1,28 @@
+#pragma once
+// What the graphics functions work on: the container image and its items, the text lists and
+// paths they read, the graphics state they build, and the host they report to.
+#include <string_view>
+
+#include "core/Host.h"
+
+namespace gw {
+
+struct TContainerState;
+struct TFileImages;
+struct TGraphicsState;
+struct TSettingsState;
+struct TTextLists;
+
+struct TGraphicsContext {
+    const TFileImages& files;
+    const TTextLists& texts;
+    const TSettingsState& settings;
+    TContainerState& container;
+    TGraphicsState& graphics;
+    IHost& host;
+
+    IHost& Host() const { return host; }
+    void AddDebugLine(std::string_view line) const { host.AddDebugLine(line); }
+};
+
+}  // namespace gw

@@ -1,0 +1,26 @@
+#pragma once
+// Opening a container: loading it, the colour tables, the item table with every item's chunks
+// and graphics, the zoom data bases and the settings.
+#include <filesystem>
+
+namespace gw {
+
+class Workspace;
+
+struct TOpenOptions {
+    bool autoCheck = true;      // the AutoCheck box at open time
+    bool writeSettings = true;  // remember the container in Gildwerk.ini (the GUI)
+};
+
+// Column counts, tags (0, 3, 6) and title rows of AnlagenGrid, ShadowsGrid, EffectsGrid and
+// ColourGrid; the titles come from MainStrings when it holds them. Data rows are dropped.
+void SetupContainerGrids(Workspace& ws);
+
+// The open command without its dialog: containerBusy, load, colour tables, item table, zoom
+// data bases, settings. Everything the previous container left (records, grids, lists,
+// colour tables) is replaced. Returns false when the file does not exist (message shown);
+// throws GildwerkError when the open ends at bad data (containerBusy then stays set).
+bool OpenContainer(Workspace& ws, const std::filesystem::path& path,
+                   const TOpenOptions& options = {});
+
+}  // namespace gw

@@ -1,0 +1,249 @@
+#include "session/ui/CreatePage.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/Settings.h"
+#include "graphics/BlockRender.h"
+#include "graphics/ui/PalettePage.h"
+#include "itemview/ui/ViewPage.h"
+#include "session/Workspace.h"
+#include "ui/ActionBoundary.h"
+
+namespace gw {
+
+namespace {
+
+TPanel* PathPanel(const QString& name) {
+    auto* panel = new TPanel(name, nullptr, 260);
+    panel->SetAlignment(Qt::AlignLeft);
+    panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return panel;
+}
+
+QPushButton* Button(const QString& name, int tag) {
+    auto* b = new QPushButton;
+    b->setObjectName(name);
+    SetTag(b, tag);
+    return b;
+}
+
+// The export lays the preview cells out anew for every item it writes, without drawing into
+// them. The view keeps showing the previews of its own item: their places and count are put
+// back when the export ends.
+class KeepPreviewLayout {
+  public:
+    explicit KeepPreviewLayout(TRenderState& render)
+        : render_(render), shownBlockCount_(render.shownBlockCount) {
+        for (size_t i = 0; i < kPreviewCellCount; ++i)
+            places_[i] = {render.previewCells[i].left, render.previewCells[i].top,
+                          render.previewCells[i].visible};
+    }
+    ~KeepPreviewLayout() {
+        for (size_t i = 0; i < kPreviewCellCount; ++i) {
+            TPreviewCell& cell = render_.previewCells[i];
+            cell.left = places_[i].left;
+            cell.top = places_[i].top;
+            cell.visible = places_[i].visible;
+        }
+        render_.shownBlockCount = shownBlockCount_;
+    }
+    KeepPreviewLayout(const KeepPreviewLayout&) = delete;
+    KeepPreviewLayout& operator=(const KeepPreviewLayout&) = delete;
+
+  private:
+    struct Place {
+        int left = 0;
+        int top = 0;
+        bool visible = false;
+    };
+    TRenderState& render_;
+    int32_t shownBlockCount_;
+    std::array<Place, kPreviewCellCount> places_{};
+};
+
+}  // namespace
+
+CreatePage::CreatePage(Workspace& workspace) : QWidget(nullptr), ws(workspace) {
+    setObjectName("CreateSheet");
+
+    PathGroupBox = new QGroupBox;
+    PathGroupBox->setObjectName("PathGroupBox");
+    auto* grid = new QGridLayout(PathGroupBox);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+
+    // One row per resolution: graphics, shadows, effects and alpha directory.
+    struct ResolutionRow {
+        QLabel** label;
+        const char* labelName;
+        TPanel** gfx;
+        const char* gfxName;
+        QLabel** shadowLabel;
+        const char* shadowLabelName;
+        TPanel** shadows;
+        QLabel** effectLabel;
+        const char* effectLabelName;
+        TPanel** effects;
+        QLabel** alphaLabel;
+        const char* alphaLabelName;
+        TPanel** alpha;
+        char letter;
+    };
+    const ResolutionRow rows[3] = {
+        {&Zoom0Label, "Zoom0Label", &GelPfadPanelHigh, "GelPfadPanelHigh", &ShadowPfadLabel,
+         "ShadowPfadLabel", &ShadowsPfadPanelH, &EffektPfadLabel, "EffektPfadLabel",
+         &EffectsPfadPanelH, &AlphaPfadLabel1, "AlphaPfadLabel1", &AlphaPfadPanelH, 'H'},
+        {&Zoom1Label, "Zoom1Label", &GelPfadPanelMedium, "GelPfadPanelMedium", &ShadowPfadLabel1,
+         "ShadowPfadLabel1", &ShadowsPfadPanelM, &EffektPfadLabel1, "EffektPfadLabel1",
+         &EffectsPfadPanelM, &AlphaPfadLabel2, "AlphaPfadLabel2", &AlphaPfadPanelM, 'M'},
+        {&Zoom2Label, "Zoom2Label", &GelPfadPanelLow, "GelPfadPanelLow", &ShadowPfadLabel2,
+         "ShadowPfadLabel2", &ShadowsPfadPanelL, &EffektPfadLabel2, "EffektPfadLabel2",
+         &EffectsPfadPanelL, &AlphaPfadLabel3, "AlphaPfadLabel3", &AlphaPfadPanelL, 'L'},
+    };
+    int r = 0;
+    for (const ResolutionRow& row : rows) {
+        const QString g(row.letter);
+        *row.label = MakeLabel(row.labelName, "", nullptr);
+        *row.gfx = PathPanel(row.gfxName);
+        *row.shadowLabel = MakeLabel(row.shadowLabelName, "", nullptr);
+        *row.shadows = PathPanel("ShadowsPfadPanel" + g);
+        *row.effectLabel = MakeLabel(row.effectLabelName, "", nullptr);
+        *row.effects = PathPanel("EffectsPfadPanel" + g);
+        *row.alphaLabel = MakeLabel(row.alphaLabelName, "", nullptr);
+        *row.alpha = PathPanel("AlphaPfadPanel" + g);
+        grid->addWidget(*row.label, r, 0);
+        grid->addWidget(*row.gfx, r, 1, 1, 3);
+        grid->addWidget(*row.shadowLabel, r + 1, 0, Qt::AlignRight);
+        grid->addWidget(*row.shadows, r + 1, 1);
+        grid->addWidget(*row.effectLabel, r + 1, 2, Qt::AlignRight);
+        grid->addWidget(*row.effects, r + 1, 3);
+        grid->addWidget(*row.alphaLabel, r + 2, 0, Qt::AlignRight);
+        grid->addWidget(*row.alpha, r + 2, 1);
+        r += 3;
+    }
+    struct SingleRow {
+        QLabel** label;
+        const char* labelName;
+        TPanel** panel;
+        const char* panelName;
+    };
+    const SingleRow singles[4] = {
+        {&ElementePfadLabel, "ElementePfadLabel", &ElementsPfadPanel, "ElementsPfadPanel"},
+        {&BGruppenPfadLabel, "BGruppenPfadLabel", &BGruppenPfadPanel, "BGruppenPfadPanel"},
+        {&ClutsPfadLabel, "ClutsPfadLabel", &ClutsPfadPanel, "ClutsPfadPanel"},
+        {&BSHPfadLabel, "BSHPfadLabel", &BSHPfadPanel, "BSHPfadPanel"},
+    };
+    for (const SingleRow& row : singles) {
+        *row.label = MakeLabel(row.labelName, "", nullptr);
+        *row.panel = PathPanel(row.panelName);
+        grid->addWidget(*row.label, r, 0);
+        grid->addWidget(*row.panel, r, 1, 1, 3);
+        ++r;
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    int tag = 0;
+    for (TPanel* p : {GelPfadPanelHigh, GelPfadPanelMedium, GelPfadPanelLow, ElementsPfadPanel,
+                      BGruppenPfadPanel, ClutsPfadPanel, BSHPfadPanel})
+        SetTag(p, tag++);
+
+    AutoCheck = new QCheckBox;
+    AutoCheck->setObjectName("AutoCheck");
+    AutoCheck->setChecked(true);
+
+    SaveGroupBox = new QGroupBox;
+    SaveGroupBox->setObjectName("SaveGroupBox");
+    SaveAllBitmapsButton = Button("SaveAllBitmapsButton", 0);
+    SaveSBitmapsButton = Button("SaveSBitmapsButton", 3);
+    SaveEBitmapsButton = Button("SaveEBitmapsButton", 6);
+    SaveBuildingsButton = Button("SaveBuildingsButton", 0);
+    SaveShBuildingsButton = Button("SaveShBuildingsButton", 1);
+    SaveShBuildingsButton->setToolTip("Warnung: Viel Zeit und Speicherplatz benötigt");
+    SaveBSHList = Button("SaveBSHList", 0);
+    SaveBSHList->setText("BSH-Liste speichern (BSH-Liste.txt)");
+    AlphaCheck = new QCheckBox;
+    AlphaCheck->setObjectName("AlphaCheck");
+    ProgressBar1 = new QProgressBar;
+    ProgressBar1->setObjectName("ProgressBar1");
+    ProgressBar1->setRange(0, 1);
+    ProgressBar1->reset();
+    auto* save = new QGridLayout(SaveGroupBox);
+    save->addWidget(SaveAllBitmapsButton, 0, 0);
+    save->addWidget(SaveSBitmapsButton, 0, 1);
+    save->addWidget(SaveEBitmapsButton, 0, 2);
+    save->addWidget(AlphaCheck, 1, 0, 1, 3);
+    save->addWidget(ProgressBar1, 2, 0, 1, 3);
+    save->addWidget(SaveBuildingsButton, 3, 0);
+    save->addWidget(SaveShBuildingsButton, 3, 1);
+    save->addWidget(SaveBSHList, 3, 2);
+
+    // No behaviour is defined for these two yet; they stay visible but disabled.
+    WriteNewButton = Button("WriteNewButton", 0);
+    DissectButton = Button("DissectButton", 0);
+    WriteNewButton->setEnabled(false);
+    DissectButton->setEnabled(false);
+    auto* tools = new QHBoxLayout;
+    tools->addWidget(WriteNewButton);
+    tools->addWidget(DissectButton);
+    tools->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PathGroupBox);
+    layout->addWidget(AutoCheck);
+    layout->addWidget(SaveGroupBox);
+    layout->addLayout(tools);
+    layout->addStretch();
+
+    for (QPushButton* b : {SaveAllBitmapsButton, SaveSBitmapsButton, SaveEBitmapsButton})
+        connect(b, &QPushButton::clicked, this,
+                [this, b] { RunAction(this, [this, b] { SaveBitmapsButtonClick(*b); }); });
+    AlphaCheck->setChecked(ws.graphics.render.alphaCheck);
+    ConnectAction(AlphaCheck, &QCheckBox::toggled, this, [this] { AlphaCheckClick(); });
+}
+
+void CreatePage::SaveBitmapsButtonClick(const QPushButton& button) {
+    KeepPreviewLayout keep(ws.graphics.render);
+    // After the export the last exported item's table is current, also when an error
+    // stopped it.
+    try {
+        gw::SaveBitmapsButtonClick(ws.ForGraphics(), Tag(&button));
+    } catch (...) {
+        emit ColourTableChanged();
+        throw;
+    }
+    emit ColourTableChanged();
+}
+
+void CreatePage::AlphaCheckClick() {
+    ws.graphics.render.alphaCheck = AlphaCheck->isChecked();
+}
+
+void CreatePage::ShowPaths(const TProjectPaths& p) {
+    auto show = [](TPanel* panel, const std::string& path) {
+        panel->SetCaption(path);
+        panel->setToolTip(panel->Caption());
+    };
+    show(GelPfadPanelHigh, p.gelaende[0]);
+    show(GelPfadPanelMedium, p.gelaende[1]);
+    show(GelPfadPanelLow, p.gelaende[2]);
+    show(ElementsPfadPanel, p.elements);
+    show(BGruppenPfadPanel, p.bgruppen);
+    show(ClutsPfadPanel, p.cluts);
+    show(BSHPfadPanel, p.bsh);
+    const std::array<TPanel*, 3> shadows{ShadowsPfadPanelH, ShadowsPfadPanelM, ShadowsPfadPanelL};
+    const std::array<TPanel*, 3> effects{EffectsPfadPanelH, EffectsPfadPanelM, EffectsPfadPanelL};
+    const std::array<TPanel*, 3> alpha{AlphaPfadPanelH, AlphaPfadPanelM, AlphaPfadPanelL};
+    for (size_t i = 0; i < 3; ++i) {
+        show(shadows[i], p.shadows[i]);
+        show(effects[i], p.effects[i]);
+        show(alpha[i], p.alpha[i]);
+    }
+}
+
+}  // namespace gw

@@ -1,0 +1,90 @@
+#pragma once
+// CreateSheet: the configured paths (PathGroupBox; seven panels are clicked to choose a
+// directory) and the export buttons (SaveGroupBox). The panels mirror ws.settings.paths: change the
+// paths in the workspace, then call ShowPaths.
+#include <QWidget>
+
+#include "ui/Controls.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace gw {
+
+class Workspace;
+struct TProjectPaths;
+
+class CreatePage : public QWidget {
+    Q_OBJECT
+  public:
+    explicit CreatePage(Workspace& ws);
+
+    void ShowPaths(const TProjectPaths& paths);
+
+    // The click handler of the three picture save buttons; the button's tag is the render
+    // mode (0 all groups, 3 shadows, 6 effects).
+    void SaveBitmapsButtonClick(const QPushButton& button);
+    // The box's state is the export's alpha rule (every drawn pixel opaque).
+    void AlphaCheckClick();
+
+    Workspace& ws;
+
+    QGroupBox* PathGroupBox;
+    // Tags 0..6 in this order: the panels a click lets the user choose.
+    TPanel* GelPfadPanelHigh;
+    TPanel* GelPfadPanelMedium;
+    TPanel* GelPfadPanelLow;
+    TPanel* ElementsPfadPanel;
+    TPanel* BGruppenPfadPanel;
+    TPanel* ClutsPfadPanel;
+    TPanel* BSHPfadPanel;
+    // Derived from the graphics directories.
+    TPanel* ShadowsPfadPanelH;
+    TPanel* ShadowsPfadPanelM;
+    TPanel* ShadowsPfadPanelL;
+    TPanel* EffectsPfadPanelH;
+    TPanel* EffectsPfadPanelM;
+    TPanel* EffectsPfadPanelL;
+    TPanel* AlphaPfadPanelH;
+    TPanel* AlphaPfadPanelM;
+    TPanel* AlphaPfadPanelL;
+
+    QLabel* Zoom0Label;
+    QLabel* Zoom1Label;
+    QLabel* Zoom2Label;
+    QLabel* ElementePfadLabel;
+    QLabel* BGruppenPfadLabel;
+    QLabel* ClutsPfadLabel;
+    QLabel* BSHPfadLabel;
+    QLabel* ShadowPfadLabel;
+    QLabel* ShadowPfadLabel1;
+    QLabel* ShadowPfadLabel2;
+    QLabel* EffektPfadLabel;
+    QLabel* EffektPfadLabel1;
+    QLabel* EffektPfadLabel2;
+    QLabel* AlphaPfadLabel1;
+    QLabel* AlphaPfadLabel2;
+    QLabel* AlphaPfadLabel3;
+
+    QCheckBox* AutoCheck;   // corrects known block counts while a container is opened
+    QCheckBox* AlphaCheck;  // exported pixels opaque
+
+    QGroupBox* SaveGroupBox;
+    QPushButton* SaveAllBitmapsButton;   // tag 0
+    QPushButton* SaveSBitmapsButton;     // tag 3
+    QPushButton* SaveEBitmapsButton;     // tag 6
+    QPushButton* SaveBuildingsButton;    // tag 0: full form
+    QPushButton* SaveShBuildingsButton;  // tag 1: short form
+    QPushButton* SaveBSHList;
+    QProgressBar* ProgressBar1;  // progress of the picture export
+    QPushButton* WriteNewButton;
+    QPushButton* DissectButton;
+  signals:
+    // The current colour table may have changed: the palette page shows it anew.
+    void ColourTableChanged();
+};
+
+}  // namespace gw

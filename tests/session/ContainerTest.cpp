@@ -1,0 +1,416 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "core/Container.h"
+#include "core/Errors.h"
+#include "core/Primitives.h"
+#include "session/OpenContainer.h"
+#include "session/Workspace.h"
+#include "tests/support/ContainerBuilder.h"
+#include "tests/support/TestSupport.h"
+
+namespace gw {
+namespace {
+
+using namespace std::string_literals;
+using test::ContainerBuilder;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+struct Opened {
+    test::TempDir dir;
+    RecordingHost host;
+    Workspace ws{&host};
+    Opened() { test::InitTestWorkspace(ws); }
+    bool Open(const std::string& bytes, const char* name = "Anlagen.dat", bool autoCheck = true) {
+        host.debugLines.clear();
+        host.progress.clear();
+        return test::OpenContainerBytes(ws, dir / name, bytes, autoCheck);
+    }
+    std::vector<std::string> Column(const TStringGrid& g, int col) const {
+        std::vector<std::string> out;
+        for (int r = 1; r < g.RowCount(); ++r)
+            out.push_back(g.Cell(col, r));
+        return out;
+    }
+};
+
+test::ItemSpec Item(int32_t id, std::vector<std::string> chunks = {}) {
+    test::ItemSpec i;
+    i.id = id;
+    i.chunks = std::move(chunks);
+    return i;
+}
+
+TEST(OpenContainer, ThreeItemsGiveRowsProgressAndDebugLines) {
+    ContainerBuilder b;
+    b.AddTable(test::RampTable(1)).AddTable(test::RampTable(2));
+    b.AddItem(Item(10, test::SampleChunks({2, 22})));
+    b.AddItem(Item(11));
+    b.AddItem(Item(12, test::SampleChunks({2})));
+    test::BuiltLayout layout;
+    const std::string bytes = b.Build(&layout);
+    Opened o;
+    ASSERT_TRUE(o.Open(bytes));
+
+    EXPECT_FALSE(o.ws.container.containerBusy);
+    EXPECT_EQ(o.ws.container.currentItem, nullptr);
+    ASSERT_EQ(o.ws.container.AnlagenGrid.RowCount(), 4);
+    EXPECT_EQ(o.ws.container.AnlagenGrid.Cell(0, 0), "ID");  // title row from MainStrings
+    EXPECT_THAT(o.Column(o.ws.container.AnlagenGrid, 0), ElementsAre("10", "11", "12"));
+    EXPECT_THAT(o.Column(o.ws.container.AnlagenGrid, 1), ElementsAre("4", "", "4"));
+    EXPECT_THAT(o.Column(o.ws.container.AnlagenGrid, 5), ElementsAre("1", "", ""));
+    ASSERT_EQ(o.ws.container.itemList.size(), 3u);
+    EXPECT_EQ(o.ws.container.itemList[1]->entry.position, layout.itemPositions[1]);
+
+    const auto& p = o.host.progress;
+    ASSERT_FALSE(p.empty());
+    EXPECT_EQ(p.front().max, 4);
+    EXPECT_EQ(p.front().position, 0);
+    EXPECT_EQ(p.back().position, 3);
+    EXPECT_EQ(o.host.processEventsCalls, 3);
+
+    const std::string size = std::to_string(layout.size);
+    EXPECT_THAT(
+        o.host.debugLines,
+        ElementsAre("Allocating memory", "Color table size 3", "Creating color table finished",
+                    "Creating item table info 4", "Anlagengrösse: " + size,
+                    "Zoom high :" + PadNumber(layout.tailTextures[0] + 24, 10, true),
+                    "Zoom med  :" + PadNumber(layout.tailTextures[1] + 24, 10, true),
+                    "Zoom low  :" + PadNumber(layout.tailTextures[2] + 24, 10, true)));
+    EXPECT_EQ(o.ws.container.zoomDataBase[2], layout.tailTextures[2] + 24);
+}
+
+TEST(OpenContainer, NestedEntryTagsAreNotItems) {
+    ContainerBuilder b;
+    test::ItemSpec item = Item(5, test::SampleChunks({2}));
+    item.house = test::HouseSpec{};
+    item.house->effects = test::GroupSpec{};
+    b.AddItem(item);
+    b.AddItem(Item(6));
+    Opened o;
+    ASSERT_TRUE(o.Open(b.Build()));
+    EXPECT_THAT(o.Column(o.ws.container.AnlagenGrid, 0), ElementsAre("5", "6"));
+    EXPECT_EQ(o.ws.container.itemList.size(), 2u);
+}
+
+TEST(OpenContainer, TexturesTagCloserThan100BytesIsSkipped) {
+    ContainerBuilder b;
+    b.AddItem(Item(1));
+    b.minTailData = 0;  // the first tail chunk holds no data, so the second follows at +24
+    b.tailTextures = 3;
+    test::BuiltLayout layout;
+    std::string bytes = b.Build(&layout);
+    bytes += std::string(100, '\0') + "TEXTURES" + std::string(16, '\0');
+    Opened o;
+    ASSERT_TRUE(o.Open(bytes));
+    const int32_t fourth = static_cast<int32_t>(layout.size + 100);
+    EXPECT_EQ(o.ws.container.zoomDataBase[0], layout.tailTextures[0] + 24);
+    // The second and third tags lie 24 and 48 bytes behind the first: skipped. The third
+    // search starts 100 bytes behind the fourth tag and fails: level 2 keeps its 0.
+    EXPECT_EQ(o.ws.container.zoomDataBase[1], fourth + 24);
+    EXPECT_EQ(o.ws.container.zoomDataBase[2], 0);
+}
+
+TEST(OpenContainer, SecondOpenHoldsOnlyTheNewContainer) {
+    ContainerBuilder first;
+    first.AddTable(test::RampTable(7)).AddTable(test::RampTable(8));
+    test::ItemSpec fx =
+        Item(70, {test::SampleChunk(2), test::Chunk("COLORS", test::ByteWriter().i32(8))});
+    fx.house = test::HouseSpec{};
+    fx.house->shadow = test::GroupSpec{};
+    fx.house->effects = test::GroupSpec{};
+    first.AddItem(fx).AddItem(Item(71, test::SampleChunks({22})));
+
+    ContainerBuilder second;
+    second.AddTable(test::RampTable(9));
+    second.AddItem(Item(90));
+
+    Opened o;
+    ASSERT_TRUE(o.Open(first.Build(), "a.dat"));
+    ASSERT_EQ(o.ws.graphics.ShadowsGrid.RowCount(), 2);
+    ASSERT_EQ(o.ws.graphics.EffectList.size(), 1u);
+    ASSERT_GT(o.ws.container.BlockRefList[0].Count(), 0u);
+    SelectItemById(o.ws.container, 70);
+    ASSERT_TRUE(
+        SelectItemColourTable(o.ws.ForGraphics(), *o.ws.container.currentItem, kNormalGroup));
+
+    ASSERT_TRUE(o.Open(second.Build(), "b.dat"));
+    EXPECT_THAT(o.Column(o.ws.container.AnlagenGrid, 0), ElementsAre("90"));
+    // No stale cells from the first container's row 1.
+    EXPECT_THAT(o.ws.container.AnlagenGrid.Row(1), ::testing::Each(::testing::AnyOf("90", "")));
+    EXPECT_EQ(o.ws.container.itemList.size(), 1u);
+    EXPECT_EQ(o.ws.graphics.ShadowsGrid.RowCount(), 1);
+    EXPECT_EQ(o.ws.graphics.EffectsGrid.RowCount(), 1);
+    EXPECT_TRUE(o.ws.graphics.EffectList.empty());
+    EXPECT_EQ(o.ws.container.BlockRefList[0].Count(), 0u);
+    EXPECT_EQ(o.ws.graphics.BshList.size(), 1u);
+    ASSERT_EQ(o.ws.graphics.colourTables.size(), 1u);
+    EXPECT_EQ(o.ws.graphics.colourTables[0].id, 9);
+    EXPECT_EQ(FindColourTable(o.ws.graphics, 7), nullptr);
+    EXPECT_THAT(o.Column(o.ws.graphics.ColourGrid, 1), ElementsAre("9"));
+}
+
+TEST(OpenContainer, FileWithoutAnlagenGivesEmptyTable) {
+    ContainerBuilder b;
+    b.AddTable(test::RampTable(1));
+    b.anlagenTag = false;
+    b.AddItem(Item(1));
+    Opened o;
+    // The tag would be 5 bytes in front of position 0; ENTRY tags of tables are not items.
+    for (const std::string& bytes : {b.Build(), std::string("ENTRY"), std::string()}) {
+        EXPECT_THROW(o.Open(bytes), ContainerError);
+        EXPECT_EQ(o.ws.container.AnlagenGrid.RowCount(), 1);
+        EXPECT_TRUE(o.ws.container.itemList.empty());
+        EXPECT_THAT(o.host.debugLines, ::testing::Contains("Creating color table failed"));
+        EXPECT_THAT(o.host.debugLines,
+                    ::testing::Contains("No ANLAGEN tag found: the item table stays empty"));
+        EXPECT_TRUE(o.ws.container.containerBusy);
+    }
+}
+
+TEST(OpenContainer, AnlagenAtPositionZero) {
+    ContainerBuilder b;
+    b.AddItem(Item(3));
+    std::string bytes = b.Build();
+    bytes = bytes.substr(16);  // drop the header: ANLAGEN is the first byte
+    Opened o;
+    // The int32 at offset 12 is part of the ANLAGEN tag's padding now.
+    ASSERT_TRUE(o.Open(bytes));
+    EXPECT_THAT(o.Column(o.ws.container.AnlagenGrid, 0), ElementsAre("3"));
+}
+
+TEST(OpenContainer, MissingFileKeepsTheOpenContainer) {
+    ContainerBuilder b;
+    b.AddItem(Item(1));
+    Opened o;
+    ASSERT_TRUE(o.Open(b.Build()));
+    o.ws.container.containerBusy = true;
+    EXPECT_FALSE(OpenContainer(o.ws, o.dir / "missing.dat", {true, false}));
+    EXPECT_EQ(o.host.messages.size(), 1u);
+    EXPECT_EQ(o.ws.container.itemList.size(), 1u);
+    EXPECT_FALSE(o.ws.container.containerBusy);
+}
+
+// Damaged containers: every one ends the open with a message naming the item and a position,
+// keeps the rows built before, and leaves containerBusy set.
+TEST(OpenContainer, DamagedContainersEndWithClearMessages) {
+    auto base = [] {
+        ContainerBuilder b;
+        b.AddTable(test::RampTable(1));
+        b.AddItem(Item(1, test::SampleChunks({2, 22})));
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::function<std::string()> bytes;
+        int rowsKept;  // items listed before the damaged one
+        std::string message;
+    };
+    const Case cases[] = {
+        {"ENTRY size past the end",
+         [&] {
+             auto b = base();
+             auto i = Item(2, test::SampleChunks({2}));
+             i.sizeField = 1 << 30;
+             b.AddItem(i);
+             b.tailTextures = 0;
+             return b.Build();
+         },
+         1, "Item 2 (ENTRY at position"},
+        {"chunk data cut by the end of the file",
+         [&] {
+             auto b = base();
+             b.AddItem(Item(2, {test::SampleChunk(4).substr(0, 30)}));
+             b.tailTextures = 0;
+             return b.Build();
+         },
+         1, "chunk PROD3 at position"},
+        {"ENTRY tag cut by the end of the file",
+         [&] {
+             std::string s = base().Build();
+             return s + "ENTRY\0\0\0"s;
+         },
+         1, "Item ? (ENTRY at position"},
+        {"chunk name cut by the end of the file",
+         [&] {
+             auto b = base();
+             b.AddItem(Item(2, test::SampleChunks({2, 3})));
+             b.tailTextures = 0;
+             std::string s = b.Build();
+             return s.substr(0, s.rfind("PRODTYPE") + 4);
+         },
+         1, "runs past the end of the file"},
+        {"size with the top bit set",
+         [&] {
+             auto b = base();
+             b.AddItem(Item(2, {test::Chunk("HEAD", std::string(40, '\1'), 0x80000000LL)}));
+             return b.Build();
+         },
+         1, "chunk HEAD at position"},
+        {"more FIREPOS points than the table holds",
+         [&] {
+             auto b = base();
+             b.AddItem(Item(2, {test::Chunk("FIREPOS", std::string(22 * 12, '\0'))}));
+             return b.Build();
+         },
+         1, "22 points in a table of 21"},
+        {"negative ENTRANCE grid coordinate",
+         [&] {
+             auto b = base();
+             b.AddItem(Item(2, {test::Chunk("ENTRANCE", test::ByteWriter().f32(-1).f32(0))}));
+             return b.Build();
+         },
+         1, "ENTRANCE grid coordinate"},
+        {"huge block count",
+         [&] {
+             auto b = base();
+             auto i = Item(2);
+             i.house = test::HouseSpec{};
+             i.house->normal.zoom[0].blockCount = 0x7FFFFFFF;
+             i.house->normal.zoom[0].blocks.assign(300, test::BlockSpec{});
+             b.AddItem(i);
+             return b.Build();
+         },
+         1, "block index 256 above 255"},
+        {"HAEUSER size past the end",
+         [&] {
+             auto b = base();
+             b.AddItem(Item(2, {test::Chunk("HAEUSER", "", 1 << 29)}));
+             return b.Build();
+         },
+         1, "chunk HAEUSER at position"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Opened o;
+        try {
+            o.Open(c.bytes());
+            ADD_FAILURE() << "no error";
+        } catch (const GildwerkError& e) {
+            EXPECT_THAT(e.what(), HasSubstr(c.message));
+            EXPECT_THAT(e.what(), HasSubstr("position"));
+        }
+        EXPECT_TRUE(o.ws.container.containerBusy);
+        ASSERT_GE(o.ws.container.AnlagenGrid.RowCount(), c.rowsKept + 1);
+        EXPECT_EQ(o.ws.container.AnlagenGrid.Cell(0, 1), "1");
+        EXPECT_EQ(o.ws.container.itemList.size(), static_cast<size_t>(c.rowsKept + 1));
+    }
+}
+
+TEST(OpenContainer, CountItemsOnTruncatedSizeStillListsTheItem) {
+    Opened o;
+    // A file that is only an ANLAGEN tag and an ENTRY tag without its size.
+    EXPECT_THROW(o.Open("ANLAGEN\0\0\0\0\0\0\0\0\0ENTRY\0\0"s), RangeError);
+    EXPECT_EQ(o.ws.container.AnlagenGrid.RowCount(), 2);
+}
+
+// The zoom data bases come from the TEXTURES tags noted while the items were counted; they
+// must be the ones the plain searches find, whatever the tail holds.
+TEST(OpenContainer, ZoomDataBasesMatchThePlainSearches) {
+    std::mt19937 rng(3);
+    const char* pieces[] = {"TEXTURES", "TEXTURE", "EXTURES", "T", "S", "ENTR", "xxxxxxxx"};
+    for (int round = 0; round < 60; ++round) {
+        ContainerBuilder b;
+        b.AddItem(Item(1));
+        b.tailTextures = static_cast<int>(rng() % 4);
+        b.minTailData = rng() % 150;
+        std::string bytes = b.Build();
+        const int n = static_cast<int>(rng() % 40);
+        for (int i = 0; i < n; ++i) {
+            bytes += pieces[rng() % std::size(pieces)];
+            bytes += std::string(rng() % 60, static_cast<char>('a' + rng() % 3));
+        }
+        if (rng() % 2)
+            bytes += "TEXTUR";  // cut by the end of the file
+        Opened o;
+        ASSERT_TRUE(o.Open(bytes));
+        const TItemRecord& last = *o.ws.container.itemList.back();
+        const int32_t lastScanPos = last.entry.position + last.entry.size + 7;
+        std::array<int32_t, 3> expected{};
+        int32_t p = lastScanPos;
+        expected[0] = FindTextForward(o.ws.files, 0, -1, "TEXTURES", p) ? p + 24 : lastScanPos;
+        for (size_t z = 1; z < 3; ++z) {
+            p = std::min(p + 100, o.ws.files.loadedSize);
+            if (FindTextForward(o.ws.files, 0, -1, "TEXTURES", p))
+                expected[z] = p + 24;
+        }
+        EXPECT_EQ(o.ws.container.zoomDataBase, expected) << "round " << round;
+    }
+}
+
+// Random damage to a container with every chunk kind and all graphics groups: the open either
+// succeeds or ends with a GildwerkError; nothing else escapes (run under the sanitizers too).
+TEST(OpenContainer, RandomDamageNeverEscapes) {
+    ContainerBuilder b;
+    b.AddTable(test::RampTable(1)).AddTable(test::RampTable(2));
+    for (int32_t id : {10, 11}) {
+        test::ItemSpec item = Item(id);
+        for (int k = 1; k <= 22; ++k)
+            item.chunks.push_back(test::SampleChunk(k));
+        item.house = test::HouseSpec{};
+        item.house->shadow = test::GroupSpec{};
+        item.house->effects = test::GroupSpec{};
+        item.house->effects->title = "fx";
+        b.AddItem(item);
+    }
+    const std::string good = b.Build();
+    std::mt19937 rng(11);
+    Opened o;
+    int failed = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::string bytes = good;
+        const int edits = 1 + static_cast<int>(rng() % 4);
+        for (int e = 0; e < edits; ++e) {
+            const size_t at = rng() % bytes.size();
+            switch (rng() % 4) {
+                case 0:  // one byte
+                    bytes[at] = static_cast<char>(rng());
+                    break;
+                case 1:  // a size field blown up or made negative
+                    for (int i = 0; i < 4 && at + i < bytes.size(); ++i)
+                        bytes[at + i] = static_cast<char>(rng() % 2 ? 0xFF : 0x7F);
+                    break;
+                case 2:  // cut
+                    bytes.resize(at);
+                    break;
+                default:  // a stray tag
+                    bytes.insert(at, rng() % 2 ? "ENTRY" : "BSH");
+                    break;
+            }
+            if (bytes.empty())
+                bytes.push_back('x');
+        }
+        try {
+            o.Open(bytes);
+        } catch (const GildwerkError&) {
+            ++failed;
+        }
+    }
+    EXPECT_GT(failed, 0);
+}
+
+TEST(OpenContainer, ImplausiblyManyItemsAreRefused) {
+    // 70000 items of 24 bytes each: far more records than 1.7 MB of file can fill.
+    std::string item("ENTRY\0\0\0\0\0\0\0\x08\0\0\0\0\0\0\0\x01\0\0\0", 24);
+    std::string bytes = "ANLAGEN" + std::string(9, '\0');
+    for (int i = 0; i < 70000; ++i)
+        bytes += item;
+    Opened o;
+    try {
+        o.Open(bytes);
+        ADD_FAILURE() << "no error";
+    } catch (const RangeError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("70000 items are more than a file of"));
+    }
+    EXPECT_TRUE(o.ws.container.itemList.empty());
+    // A thousand of them are fine.
+    bytes.resize(16 + 1000 * 24);
+    ASSERT_TRUE(o.Open(bytes));
+    EXPECT_EQ(o.ws.container.itemList.size(), 1000u);
+}
+
+}  // namespace
+}  // namespace gw
