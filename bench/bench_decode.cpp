@@ -3,9 +3,11 @@
 
 #include <vector>
 
+#include "core/ContainerState.h"
 #include "graphics/BlockDecode.h"
 #include "graphics/BlockRender.h"
 #include "graphics/ColourTables.h"
+#include "graphics/GraphicsState.h"
 #include "session/OpenContainer.h"
 #include "session/Workspace.h"
 #include "tests/support/BlockEncoder.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graphics/BlockRender.h"
+#include "graphics/GraphicsState.h"
 #include "graphics/PngWriter.h"
 #include "session/OpenContainer.h"
 #include "session/Workspace.h"

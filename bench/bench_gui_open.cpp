@@ -13,6 +13,7 @@
 #include "app/MainForm.h"
 #include "app/Windows.h"
 #include "core/Container.h"
+#include "core/ContainerState.h"
 #include "core/Text.h"
 #include "session/OpenContainer.h"
 #include "session/Workspace.h"

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/Container.h"
+#include "core/ContainerState.h"
 #include "session/OpenContainer.h"
 #include "session/Workspace.h"
 #include "tests/support/ContainerBuilder.h"

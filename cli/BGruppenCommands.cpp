@@ -6,9 +6,12 @@
 
 #include "bgruppen/BGruppenOriginals.h"
 #include "bgruppen/BGruppenReader.h"
+#include "bgruppen/BGruppenState.h"
 #include "bgruppen/BGruppenWriter.h"
 #include "cli/Cli.h"
+#include "core/ContainerState.h"
 #include "core/Text.h"
+#include "graphics/GraphicsState.h"
 
 namespace gw::cli {
 

@@ -6,12 +6,15 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "bgruppen/BGruppenState.h"
 #include "cli/Cli.h"
 #include "core/Container.h"
+#include "core/ContainerState.h"
 #include "core/Errors.h"
 #include "core/Primitives.h"
 #include "core/Text.h"
 #include "graphics/ColourTables.h"
+#include "graphics/GraphicsState.h"
 #include "session/OpenContainer.h"
 
 namespace gw::cli {

@@ -5,13 +5,16 @@
 #include <cstdio>
 #include <map>
 
+#include "bgruppen/BGruppenState.h"
 #include "cli/Cli.h"
 #include "core/Container.h"
+#include "core/ContainerState.h"
 #include "core/Errors.h"
 #include "core/Primitives.h"
 #include "core/Text.h"
 #include "graphics/BlockRender.h"
 #include "graphics/ColourTables.h"
+#include "graphics/GraphicsState.h"
 #include "graphics/PngWriter.h"
 #include "graphics/PreviewLayout.h"
 #include "session/OpenContainer.h"

@@ -3,9 +3,11 @@
 #include <string>
 
 #include "core/Container.h"
+#include "core/ContainerState.h"
 #include "core/Primitives.h"
 #include "core/Settings.h"
 #include "graphics/ColourTables.h"
+#include "graphics/GraphicsState.h"
 #include "graphics/TextureBlocks.h"
 #include "session/Startup.h"
 #include "session/Workspace.h"

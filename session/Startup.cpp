@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/ContainerState.h"
 #include "core/Settings.h"
 #include "core/Text.h"
+#include "graphics/GraphicsState.h"
 #include "session/Workspace.h"
 
 namespace gw {

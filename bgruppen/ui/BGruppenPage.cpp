@@ -15,6 +15,7 @@
 
 #include "bgruppen/BGruppenOriginals.h"
 #include "bgruppen/BGruppenReader.h"
+#include "bgruppen/BGruppenState.h"
 #include "bgruppen/BGruppenWriter.h"
 #include "bgruppen/ui/BGruppenGridWidget.h"
 #include "bgruppen/ui/InputForm.h"

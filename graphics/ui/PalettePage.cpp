@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "graphics/ColourTables.h"
+#include "graphics/GraphicsState.h"
 #include "session/Workspace.h"
 #include "ui/ActionBoundary.h"
 #include "ui/GridView.h"

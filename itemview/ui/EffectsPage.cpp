@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "graphics/GraphicsState.h"
 #include "session/Workspace.h"
 #include "ui/GridView.h"
 

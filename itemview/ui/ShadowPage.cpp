@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "graphics/GraphicsState.h"
 #include "session/Workspace.h"
 #include "ui/Controls.h"
 #include "ui/GridView.h"

@@ -16,10 +16,12 @@
 #include <charconv>
 #include <functional>
 
+#include "core/ContainerState.h"
 #include "core/Errors.h"
 #include "core/Primitives.h"
 #include "graphics/BlockRender.h"
 #include "graphics/ColourTables.h"
+#include "graphics/GraphicsState.h"
 #include "graphics/PreviewLayout.h"
 #include "graphics/ui/PalettePage.h"
 #include "session/Workspace.h"

@@ -8,8 +8,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "bgruppen/BGruppenState.h"
 #include "core/Settings.h"
 #include "graphics/BlockRender.h"
+#include "graphics/GraphicsState.h"
 #include "graphics/ui/PalettePage.h"
 #include "itemview/ui/ViewPage.h"
 #include "session/Workspace.h"

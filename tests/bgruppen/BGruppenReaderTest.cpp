@@ -4,6 +4,7 @@
 
 #include "bgruppen/BGruppenOriginals.h"
 #include "bgruppen/BGruppenReader.h"
+#include "bgruppen/BGruppenState.h"
 #include "bgruppen/BGruppenWriter.h"
 #include "core/Errors.h"
 #include "session/Workspace.h"

@@ -2,6 +2,7 @@
 
 #include "bgruppen/BGruppenOriginals.h"
 #include "bgruppen/BGruppenReader.h"
+#include "bgruppen/BGruppenState.h"
 #include "bgruppen/BGruppenWriter.h"
 #include "session/Workspace.h"
 #include "tests/bgruppen/BGruppenTestSupport.h"

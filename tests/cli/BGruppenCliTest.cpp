@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bgruppen/BGruppenState.h"
 #include "bgruppen/BGruppenWriter.h"
 #include "core/Text.h"
 #include "session/Workspace.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/Container.h"
+#include "core/ContainerState.h"
 #include "core/Errors.h"
 #include "core/ItemParser.h"
 #include "core/Primitives.h"

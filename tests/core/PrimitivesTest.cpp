@@ -3,6 +3,7 @@
 #include <cstring>
 #include <random>
 
+#include "core/ContainerState.h"
 #include "core/Errors.h"
 #include "core/Primitives.h"
 #include "session/Workspace.h"

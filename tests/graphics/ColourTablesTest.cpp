@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "core/Container.h"
+#include "core/ContainerState.h"
 #include "core/Errors.h"
 #include "core/Primitives.h"
 #include "graphics/ColourTables.h"
+#include "graphics/GraphicsState.h"
 #include "session/OpenContainer.h"
 #include "session/Workspace.h"
 #include "tests/support/ContainerBuilder.h"

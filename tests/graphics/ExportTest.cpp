@@ -4,10 +4,12 @@
 #include <set>
 
 #include "core/Container.h"
+#include "core/ContainerState.h"
 #include "core/Errors.h"
 #include "core/Primitives.h"
 #include "graphics/BlockRender.h"
 #include "graphics/ColourTables.h"
+#include "graphics/GraphicsState.h"
 #include "graphics/SafeFileName.h"
 #include "session/OpenContainer.h"
 #include "session/Workspace.h"

@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "core/Container.h"
+#include "core/ContainerState.h"
 #include "core/Errors.h"
 #include "core/Primitives.h"
+#include "graphics/GraphicsState.h"
 #include "graphics/TextureBlocks.h"
 #include "session/OpenContainer.h"
 #include "session/Startup.h"

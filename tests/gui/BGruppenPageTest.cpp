@@ -19,6 +19,7 @@
 #include "app/MainForm.h"
 #include "app/Windows.h"
 #include "bgruppen/BGruppenOriginals.h"
+#include "bgruppen/BGruppenState.h"
 #include "bgruppen/ui/BGruppenGridWidget.h"
 #include "bgruppen/ui/BGruppenPage.h"
 #include "bgruppen/ui/InputForm.h"

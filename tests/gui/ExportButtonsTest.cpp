@@ -8,6 +8,8 @@
 #include <set>
 
 #include "app/MainForm.h"
+#include "core/ContainerState.h"
+#include "graphics/GraphicsState.h"
 #include "itemview/ui/ViewPage.h"
 #include "session/Workspace.h"
 #include "session/ui/CreatePage.h"

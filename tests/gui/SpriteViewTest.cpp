@@ -7,6 +7,8 @@
 #include <QTimer>
 
 #include "app/MainForm.h"
+#include "core/ContainerState.h"
+#include "graphics/GraphicsState.h"
 #include "itemview/ui/EffectsPage.h"
 #include "itemview/ui/ShadowPage.h"
 #include "itemview/ui/ViewPage.h"

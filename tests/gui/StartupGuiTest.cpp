@@ -12,6 +12,8 @@
 
 #include "app/GuiHost.h"
 #include "app/Windows.h"
+#include "core/ContainerState.h"
+#include "graphics/GraphicsState.h"
 #include "graphics/ui/PalettePage.h"
 #include "itemview/ui/EffectsPage.h"
 #include "itemview/ui/ShadowPage.h"

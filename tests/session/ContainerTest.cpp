@@ -4,8 +4,10 @@
 #include <random>
 
 #include "core/Container.h"
+#include "core/ContainerState.h"
 #include "core/Errors.h"
 #include "core/Primitives.h"
+#include "graphics/GraphicsState.h"
 #include "session/OpenContainer.h"
 #include "session/Workspace.h"
 #include "tests/support/ContainerBuilder.h"

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "core/ContainerState.h"
 #include "core/Errors.h"
 #include "core/Settings.h"
+#include "graphics/GraphicsState.h"
 #include "session/Startup.h"
 #include "session/Workspace.h"
 #include "tests/support/TestSupport.h"
