@@ -293,7 +293,12 @@ TEST(BGruppenRoundTrip, NoKeyWordOrBlankIsReadAsAName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BGruppenFixture f;
-        ASSERT_EQ(f.Read(c.text), TBGruppenLoad::Read);
+        try {
+            ASSERT_EQ(f.Read(c.text), TBGruppenLoad::Read);
+        } catch (const ConversionError& e) {
+            ADD_FAILURE() << e.what();
+            continue;
+        }
         if (c.note) {
             EXPECT_TRUE(Contains(Memo(f.ws), c.note)) << MemoText(f.ws);
         }
