@@ -52,14 +52,37 @@ bool HoldsAt(std::string_view slot, std::string_view name, size_t offset) {
 
 }  // namespace
 
+bool IsReadableName(std::string_view name, size_t maxLength) {
+    // Every word the reader searches for that is not a key ending in ":".
+    static constexpr std::string_view kSearchWords[] = {
+        "Erze",      "Rohstoffe", "Baumaterial", "Bedarfsg", "Waffen", "Infrastruktur",
+        "[BGRUPPE]", "BAUSTUFEN", "Wissen",      "Nahrung",  "Force"};
+    if (IsFreeNameSlot(name) || name.size() > maxLength || name.front() == ';')
+        return false;
+    for (char c : name)
+        if (static_cast<unsigned char>(c) <= 32 || c == ':')
+            return false;
+    for (std::string_view word : kSearchWords)
+        if (name.find(word) != std::string_view::npos)
+            return false;
+    return true;
+}
+
 int32_t LookupName(TBGruppenNameTables& names, std::string_view name, int kind) {
     const int last = LastNameIndex(kind);
     std::string* slots = Slots(names, kind);
     const size_t maxLength = kind == kStufenKind ? kStufenNameLength : kNameLength;
+    name = name.substr(0, maxLength);
+    // A name matches its own slot before a longer one that begins with it: a good registered
+    // as TABAK is not TABAKWAREN.
+    if (!IsFreeNameSlot(name))
+        for (int k = 0; k <= last; ++k)
+            if (slots[k] == name)
+                return k;
     for (int k = 0; k <= last; ++k) {
         std::string& slot = slots[k];
         if (IsFreeNameSlot(slot)) {
-            slot = std::string(name.substr(0, maxLength));
+            slot = std::string(name);
             return k;
         }
         // An empty name occurs nowhere: a text search reports no position for it.

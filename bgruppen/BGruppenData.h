@@ -132,8 +132,14 @@ inline bool IsFreeNameSlot(std::string_view slot) {
     return slot.size() < 2;
 }
 
-// The index of the first slot that is free (the name is stored there) or whose text holds the
-// name at its first or second character; last index + 1 when there is none.
+// Whether a text can stand as a name in a BGruppen.dat and read back as it is: one word of two
+// to maxLength bytes above 32 (a shorter text marks a free slot), that starts no comment (";")
+// and holds no key (":") and none of the words the reader searches for ("Waffen", "Force" ...).
+bool IsReadableName(std::string_view name, size_t maxLength = kNameLength);
+
+// The name (cut to the table's length) is looked up: the first slot that holds exactly it, else
+// the first slot that is free (the name is stored there) or whose text holds the name at its
+// first or second character; last index + 1 when there is none.
 int32_t LookupName(TBGruppenNameTables& names, std::string_view name, int kind);
 int32_t LookupName(const TBGruppenContext& bg, std::string_view name, int kind);
 

@@ -2,10 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
 #include <cmath>
 #include <string_view>
 
 #include "bgruppen/BGruppenContext.h"
+#include "bgruppen/BGruppenNumbers.h"
 #include "bgruppen/BGruppenState.h"
 #include "core/Errors.h"
 #include "core/FileImage.h"
@@ -347,12 +349,20 @@ const TBGruppenData& ShownBGruppenData(const TBGruppenContext& bg) {
 std::string FormatQuantity(float value) {
     // Halves round away from zero; the float times 100 is exact in a double.
     const double hundredths = std::round(static_cast<double>(value) * 100.0);
-    if (hundredths == 0)
-        return "0";
-    std::string text = fmt::format("{:.2f}", hundredths / 100.0);
-    if (text.back() == '0')
-        text.pop_back();
-    return text;
+    std::string text = "0";
+    if (hundredths != 0) {
+        text = fmt::format("{:.2f}", hundredths / 100.0);
+        if (text.back() == '0')
+            text.pop_back();
+    }
+    // A value with more decimals than two would change on reading the text back: it gets the
+    // shortest decimal text that reads back as the same single.
+    if (!std::isfinite(value) || ParseDecimal(text) == value)
+        return text;
+    std::array<char, 64> fixed{};
+    const auto result =
+        std::to_chars(fixed.data(), fixed.data() + fixed.size(), value, std::chars_format::fixed);
+    return std::string(fixed.data(), result.ptr);
 }
 
 std::string ClimateText(int mask, TClimateSpelling spelling) {

@@ -37,7 +37,8 @@ void ResetBGruppenData(const TBGruppenContext& bg, bool clearIds);
 // data.
 const TBGruppenData& ShownBGruppenData(const TBGruppenContext& bg);
 
-// Fixed point, two decimals, "." separator; one trailing "0" dropped; zero gives "0".
+// Fixed point, two decimals, "." separator; one trailing "0" dropped; zero gives "0". A value
+// that this text would not give back exactly is written with as many decimals as it needs.
 std::string FormatQuantity(float value);
 
 enum class TClimateSpelling { File, LongGrid, ShortGrid };

@@ -44,18 +44,42 @@ int64_t SkipKey(const LoadedBytes& f, int64_t i) {
     return i;
 }
 
+bool IsLineBreak(uint8_t c) {
+    return c == '\r' || c == '\n';
+}
+
+// The first word behind the key at pos on the key's own line, and where that line ends. A name
+// is one word; what follows it on its line is a comment, and a key with nothing behind it has
+// no name (the next line's word is not taken).
+struct NameWord {
+    std::string word;
+    int32_t lineEnd;
+};
+
+NameWord WordOnLine(const LoadedBytes& f, int64_t pos) {
+    int64_t i = std::max<int64_t>(pos, 0);
+    while (i < f.end && f.data[i] > 32)
+        ++i;
+    while (i < f.end && f.data[i] <= 32 && !IsLineBreak(f.data[i]))
+        ++i;
+    const int64_t start = i;
+    while (i < f.end && f.data[i] > 32)
+        ++i;
+    NameWord w{
+        std::string(reinterpret_cast<const char*>(f.data + start), static_cast<size_t>(i - start)),
+        0};
+    while (i < f.end && !IsLineBreak(f.data[i]))
+        ++i;
+    w.lineEnd = static_cast<int32_t>(i);
+    return w;
+}
+
 // Finds a key that lies wholly inside the loaded file, starting before limit; moves p to it.
 bool Find(const TBGruppenContext& bg, std::string_view key, int64_t limit, int32_t& p) {
     const int64_t last =
         static_cast<int64_t>(bg.files.loadedSize) - static_cast<int64_t>(key.size()) + 1;
     limit = std::max<int64_t>(0, std::min(limit, last));
     return FindTextForward(bg.files, kSideImage, limit, key, p);
-}
-
-std::string Cut(std::string text, size_t n) {
-    if (text.size() > n)
-        text.resize(n);
-    return text;
 }
 
 // The parts of a value before the first n commas and the rest, as a table line is split.
@@ -97,30 +121,60 @@ class Reader {
                          "value of " + std::string(key) + " at position " + std::to_string(p));
     }
 
-    // A name resolved in its table, or nothing when it is empty or the table has no slot left.
-    std::optional<int32_t> Resolve(const std::string& name, int kind, std::string_view what) {
+    // The name behind the key at p, or nothing when the key's line holds none: no word, or a
+    // word that could not be written back as a name (a key, a comment, a section word). The
+    // note says why, followed by consequence; an empty line is no fault where quiet. p moves to
+    // the end of the line, so that nothing in the rest of it is taken for a key.
+    std::optional<std::string> Name(int32_t& p, size_t maxLength, const std::string& what,
+                                    std::string_view consequence, bool quiet = false) {
+        const NameWord w = WordOnLine(Loaded(bg_), p);
+        p = std::max(p, w.lineEnd);
+        if (IsReadableName(w.word, std::max(maxLength, w.word.size())))
+            return w.word.substr(0, maxLength);
+        if (!w.word.empty())
+            Note(what + ": " + QuoteForMessage(w.word) + " is no name" + std::string(consequence));
+        else if (!quiet)
+            Note(what + ": no name" + std::string(consequence));
+        return std::nullopt;
+    }
+
+    // A name resolved in its table, or nothing when the table has no slot left for it.
+    std::optional<int32_t> Resolve(const std::string& name, int kind, std::string_view what,
+                                   std::string_view consequence) {
         const int32_t k = LookupName(bg_, name, kind);
-        if (!name.empty() && k <= LastNameIndex(kind))
+        if (k <= LastNameIndex(kind))
             return k;
         static constexpr const char* kTables[] = {"goods", "infrastructure", "stage"};
         Note(std::string(what) + ": " + QuoteForMessage(name) + " is no known " + kTables[kind] +
-             " name and the name table has no free slot");
+             " name and the name table has no free slot" + std::string(consequence));
         return std::nullopt;
     }
-    // A stage index that keeps the previous value (or INFRA_EVER) when the name is unknown.
-    int32_t Stage(const std::string& name, int32_t previous, std::string_view what) {
-        if (auto k = Resolve(name, kStufenKind, what))
-            return *k;
+    // The stage named behind the key at p; when there is none, or the name is unknown, the
+    // previous value (or INFRA_EVER) is kept.
+    int32_t Stage(int32_t& p, int32_t previous, const std::string& what) {
         const int32_t kept = previous >= 0 && previous < kStufenSlots ? previous : 0;
-        Note(std::string(what) + ": kept " + bg_.bgruppen.names.StufenNames[kept]);
+        const std::string keeps = "; kept " + bg_.bgruppen.names.StufenNames[kept];
+        if (auto name = Name(p, kStufenNameLength, what, keeps))
+            if (auto k = Resolve(*name, kStufenKind, what, keeps))
+                return *k;
+        return kept;
+    }
+    // The same for a stage key searched from p below limit; a missing key keeps the value.
+    int32_t StageOf(std::string_view key, int64_t limit, int32_t& p, int32_t previous,
+                    const std::string& what) {
+        if (Find(bg_, key, limit, p))
+            return Stage(p, previous, what);
+        const int32_t kept = previous >= 0 && previous < kStufenSlots ? previous : 0;
+        Note(what + ": no " + std::string(key) + " found; kept " +
+             bg_.bgruppen.names.StufenNames[kept]);
         return kept;
     }
 
     template <size_t N>
-    void PriceList(int32_t start, int32_t end, std::array<int32_t, N>& prices, int extraSlot,
-                   std::string* extraName);
+    void PriceList(int32_t start, int32_t end, std::array<int32_t, N>& prices,
+                   std::string_view title, int extraSlot, std::string* extraName);
     void Goods(int32_t start, int32_t end);
-    int32_t RegisterInfrastructure(const std::string& name, int i);
+    int32_t RegisterInfrastructure(const std::string& name, int slot, const std::string& what);
     void Infrastructure(int32_t start, int32_t end);
     void Groups(int32_t start, int32_t end);
     void Needs(std::array<TNeedEntry, kNeedSlots>& needs, int kind, int g, int32_t& p, int32_t h);
@@ -141,19 +195,19 @@ void Reader::Run() {
     int32_t b = 0;
     next("Erze", a);
     next("Rohstoffe", b);
-    PriceList(a, b, d_.ErzPreis, 6, &d_.ErzExtraName);
+    PriceList(a, b, d_.ErzPreis, "Erze", 6, &d_.ErzExtraName);
     a = b;
     next("Baumaterial", b);
-    PriceList(a, b, d_.RohstoffPreis, -1, nullptr);
+    PriceList(a, b, d_.RohstoffPreis, "Rohstoffe", -1, nullptr);
     a = b;
     next("Bedarfsg", b);
-    PriceList(a, b, d_.BaumaterialPreis, 4, &d_.BaumaterialExtraName);
+    PriceList(a, b, d_.BaumaterialPreis, "Baumaterial", 4, &d_.BaumaterialExtraName);
     a = b;
     next("Waffen", b);
     Goods(a, b);
     a = b;
     next("Infrastruktur", b);
-    PriceList(a, b, d_.WaffenPreis, -1, nullptr);
+    PriceList(a, b, d_.WaffenPreis, "Waffen", -1, nullptr);
     a = b;
     next("[BGRUPPE]", b);
     Infrastructure(a, b);
@@ -164,17 +218,29 @@ void Reader::Run() {
     next("Wissen", b);
     Stages(a, b);
     Knowledge(b);
+    // Every infrastructure entry shows the name it is written under; an absent one the name
+    // a reset would give it now that the read has registered its names.
+    const auto& names = bg_.bgruppen.names.InfrastrukturNames;
+    for (size_t k = 0; k < d_.Infrastruktur.size(); ++k) {
+        TInfrastrukturEntry& e = d_.Infrastruktur[k];
+        e.Name = names[e.Id >= 0 ? static_cast<size_t>(e.Id) : k];
+    }
 }
 
+// Prices are taken by position; only the extra slot's name is kept. An entry without a name is
+// read as well: the writer puts one with a price and an empty name.
 template <size_t N>
-void Reader::PriceList(int32_t start, int32_t end, std::array<int32_t, N>& prices, int extraSlot,
-                       std::string* extraName) {
+void Reader::PriceList(int32_t start, int32_t end, std::array<int32_t, N>& prices,
+                       std::string_view title, int extraSlot, std::string* extraName) {
     int32_t p = start;
     for (size_t i = 0; i < N && Find(bg_, "Id:", end, p); ++i) {
         const int32_t idPos = p;
-        const std::string name = Value(p);
         if (static_cast<int>(i) == extraSlot)
-            *extraName = Cut(name, kNameLength);
+            *extraName =
+                Name(p, kNameLength, std::string(title) + " " + std::to_string(i + 1), "", true)
+                    .value_or("");
+        else
+            p = std::max(p, WordOnLine(Loaded(bg_), p).lineEnd);
         const std::string price = KeyValue("Preis:", end, p);
         prices[i] = Int(price, "Preis:", p);
         // An entry without keys must not be found again as the next one.
@@ -190,21 +256,39 @@ void Reader::Goods(int32_t start, int32_t end) {
         TBedarfsgutEntry& e = d_.Bedarfsgueter[static_cast<size_t>(i)];
         const int32_t idPos = p;
         const std::string what = "Bedarfsgut " + std::to_string(i + 1);
+        // The entry keeps its place whatever its name: the n-th entry is slot n. A good beyond
+        // the built-in ones names its slot, unless its name stands in another slot already:
+        // then it is that good, and no slot holds the name twice.
+        const auto name = Name(p, kNameLength, what, "");
+        auto& table = bg_.bgruppen.names.BedarfsgutNames;
+        std::string& slotName = table[static_cast<size_t>(i)];
+        e.Id = i;
+        if (i >= kBuiltinBedarfsgueter) {
+            if (name) {
+                const auto held = std::find(table.begin(), table.end(), *name);
+                if (held != table.end())
+                    e.Id = static_cast<int32_t>(held - table.begin());
+                else
+                    slotName = *name;
+            }
+        } else if (name && *name != slotName) {
+            Note(what + ": " + QuoteForMessage(*name) + " is read as " + slotName + " (the first " +
+                 std::to_string(kBuiltinBedarfsgueter) + " goods are known by their place)");
+        }
         int32_t q = p;
         Find(bg_, "Preis:", end, q);
-        const std::string name = Value(p);
-        e.Id = i;
         count = i + 1;
-        if (i >= kBuiltinBedarfsgueter)
-            bg_.bgruppen.names.BedarfsgutNames[static_cast<size_t>(i)] = Cut(name, kNameLength);
 
         e.IdSec = -1;
-        if (Find(bg_, "IdSec:", q, p))
-            e.IdSec = Resolve(Value(p), kBedarfsgutKind, what).value_or(-1);
-        e.BauFirst = Stage(KeyValue("BauFirst:", end, p), e.BauFirst, what + " BauFirst");
+        if (Find(bg_, "IdSec:", q, p)) {
+            const std::string sec = what + " IdSec";
+            if (auto secName = Name(p, kNameLength, sec, "; none"))
+                e.IdSec = Resolve(*secName, kBedarfsgutKind, sec, "; none").value_or(-1);
+        }
+        e.BauFirst = StageOf("BauFirst:", end, p, e.BauFirst, what + " BauFirst");
         e.BauLast = -1;
         if (Find(bg_, "BauLast:", q, p))
-            e.BauLast = Stage(Value(p), e.BauLast, what + " BauLast");
+            e.BauLast = Stage(p, e.BauLast, what + " BauLast");
         const std::string price = KeyValue("Preis:", end, p);
         e.Preis = Int(price, "Preis:", p);
 
@@ -216,7 +300,14 @@ void Reader::Goods(int32_t start, int32_t end) {
             const int32_t bonusPos = p;
             const int32_t bonus = Int(ReadValueToComma(bg_, p), "Bonus:", bonusPos);
             Find(bg_, ",", end, p);
-            const std::string climates = Value(p);
+            // The climates stand behind the comma on the same line; an empty list is no cue
+            // to look at the next line.
+            const LoadedBytes f = Loaded(bg_);
+            int64_t c = p + 1;
+            while (c < f.end && !IsLineBreak(f.data[c]))
+                ++c;
+            const std::string climates(reinterpret_cast<const char*>(f.data) + p + 1,
+                                       static_cast<size_t>(std::max<int64_t>(c - p - 1, 0)));
             int mask = 0;
             if (climates.find("POL") != std::string::npos)
                 mask += kPolar;
@@ -265,15 +356,16 @@ void Reader::Goods(int32_t start, int32_t end) {
              " entries; left empty: " + missing);
 }
 
-// An infrastructure entry beyond the built-in ones is named only by the file. Its name goes
-// into the table so that the entry can be shown and written under it: into its own slot when
-// that is free or holds the name already, else the slot that holds it or the first free one.
-int32_t Reader::RegisterInfrastructure(const std::string& name, int i) {
+// An infrastructure entry is known by its name, which is written back as it stands: its own
+// slot when that holds the name (or is free), else the slot that holds it, else the first free
+// one. With no free slot left, an entry beyond the built-in ones takes its own slot over; a
+// built-in one keeps the built-in name.
+int32_t Reader::RegisterInfrastructure(const std::string& name, int slot, const std::string& what) {
     auto& table = bg_.bgruppen.names.InfrastrukturNames;
-    std::string& own = table[static_cast<size_t>(i)];
+    std::string& own = table[static_cast<size_t>(slot)];
     if (IsFreeNameSlot(own) || own == name) {
         own = name;
-        return i;
+        return slot;
     }
     for (int k = 0; k < kInfrastrukturSlots; ++k)
         if (table[static_cast<size_t>(k)] == name)
@@ -283,38 +375,55 @@ int32_t Reader::RegisterInfrastructure(const std::string& name, int i) {
             table[static_cast<size_t>(k)] = name;
             return k;
         }
-    Note("Infrastruktur " + std::to_string(i + 1) + ": name " + QuoteForMessage(own) +
-         " replaced by " + QuoteForMessage(name) + " (no free name slot)");
+    if (slot < kBuiltinInfrastruktur) {
+        Note(what + ": " + QuoteForMessage(name) + " is read as " + own +
+             " (the name table has no free slot)");
+        return slot;
+    }
+    Note(what + ": name " + QuoteForMessage(own) + " replaced by " + QuoteForMessage(name) +
+         " (no free name slot)");
     own = name;
-    return i;
+    return slot;
 }
 
 void Reader::Infrastructure(int32_t start, int32_t end) {
     constexpr int kMaxEntries = 15;
     int32_t p = start;
-    for (int i = 0; i < kMaxEntries && Find(bg_, "Id:", end, p); ++i) {
-        TInfrastrukturEntry& e = d_.Infrastruktur[static_cast<size_t>(i)];
+    int slot = 0;
+    for (int i = 0; slot < kMaxEntries && Find(bg_, "Id:", end, p); ++i) {
         const int32_t idPos = p;
         const std::string what = "Infrastruktur " + std::to_string(i + 1);
-        e.Name = Cut(Value(p), kNameLength);
-        e.Id = i >= kBuiltinInfrastruktur ? RegisterInfrastructure(e.Name, i) : i;
+        // An entry is known by its name; one without a name cannot be kept.
+        const auto name = Name(p, kNameLength, what, "; the entry is left out");
+        if (!name)
+            continue;
+        TInfrastrukturEntry& e = d_.Infrastruktur[static_cast<size_t>(slot)];
+        e.Name = *name;
+        e.Id = RegisterInfrastructure(e.Name, slot, what);
+        ++slot;
 
-        int32_t n = p + 5;
+        int32_t n = p;
         if (!Find(bg_, "Id:", end, n))
             n = end;
         e.IdSec = -1;
-        if (Find(bg_, "IdSec:", n, p))
-            e.IdSec = Resolve(Value(p), kInfrastrukturKind, what).value_or(-1);
-        e.BauFirst = Stage(KeyValue("BauFirst:", n, p), e.BauFirst, what + " BauFirst");
+        if (Find(bg_, "IdSec:", n, p)) {
+            const std::string sec = what + " IdSec";
+            if (auto secName = Name(p, kNameLength, sec, "; none"))
+                e.IdSec = Resolve(*secName, kInfrastrukturKind, sec, "; none").value_or(-1);
+        }
+        e.BauFirst = StageOf("BauFirst:", n, p, e.BauFirst, what + " BauFirst");
         e.BauLast = -1;
         if (Find(bg_, "BauLast:", n, p))
-            e.BauLast = Stage(Value(p), e.BauLast, what + " BauLast");
+            e.BauLast = Stage(p, e.BauLast, what + " BauLast");
         e.Preis = -1;
         if (Find(bg_, "Preis:", n, p))
             e.Preis = Int(Value(p), "Preis:", p);
         if (p <= idPos)
             p = idPos + 3;
     }
+    int32_t probe = p;
+    if (slot == kMaxEntries && Find(bg_, "Id:", end, probe))
+        Note("Infrastruktur: more than 15 entries; the rest are ignored");
 }
 
 void Reader::Table(std::string_view key, int32_t e, int32_t& p,
@@ -334,15 +443,18 @@ void Reader::Table(std::string_view key, int32_t e, int32_t& p,
     tab.back() = Int(std::string(rest), key, p);
 }
 
+// The needs of one list fill its slots in file order; a need whose name cannot be kept is left
+// out, and its slot goes to the next one.
 void Reader::Needs(std::array<TNeedEntry, kNeedSlots>& needs, int kind, int g, int32_t& p,
                    int32_t h) {
-    const std::string what = std::string(GroupNames[static_cast<size_t>(g)]) +
+    const std::string list = std::string(GroupNames[static_cast<size_t>(g)]) +
                              (kind == kBedarfsgutKind ? " Ware" : " Infrastruktur");
     size_t j = 0;
-    for (; j < needs.size() && Find(bg_, "Ware:", h, p); ++j) {
-        TNeedEntry& n = needs[j];
+    for (int line = 1; j < needs.size() && Find(bg_, "Ware:", h, p); ++line) {
+        TNeedEntry n = needs[j];
         const int32_t warePos = p;
-        n.Id = Resolve(ReadValue(bg_, p, true), kind, what).value_or(-1);
+        const std::string what = list + " " + std::to_string(line);
+        const auto name = Name(p, kNameLength, what, "; the need is left out");
         n.Menge = Dec(KeyValue("Menge:", h, p), "Menge:", p);
         const std::string priority = KeyValue("Priority:", h, p);
         n.Priority = priority.find("NORM") != std::string::npos ? 1
@@ -357,10 +469,16 @@ void Reader::Needs(std::array<TNeedEntry, kNeedSlots>& needs, int kind, int g, i
         }
         if (p <= warePos)
             p = warePos + 5;
+        if (!name)
+            continue;
+        if (auto id = Resolve(*name, kind, what, "; the need is left out")) {
+            n.Id = *id;
+            needs[j++] = n;
+        }
     }
     int32_t probe = p;
     if (j == needs.size() && Find(bg_, "Ware:", h, probe)) {
-        Note(what + ": more than 10 needs; the rest are ignored");
+        Note(list + ": more than 10 needs; the rest are ignored");
         p = h;  // the needs that follow must not be read as the next list
     }
 }
@@ -376,8 +494,8 @@ void Reader::Groups(int32_t start, int32_t e) {
         Find(bg_, "Nahrung", e, h);
         grp.Nr = g;
         grp.Wohnmax = Int(KeyValue("Wohnmax:", h, p), "Wohnmax:", p);
-        grp.BauFirst = Stage(KeyValue("BauFirst:", h, p), grp.BauFirst, what + " BauFirst");
-        grp.BauLast = Stage(KeyValue("BauLast:", h, p), grp.BauLast, what + " BauLast");
+        grp.BauFirst = StageOf("BauFirst:", h, p, grp.BauFirst, what + " BauFirst");
+        grp.BauLast = StageOf("BauLast:", h, p, grp.BauLast, what + " BauLast");
         grp.NoUpgrade = 0;
         if (Find(bg_, "NoUpgrade:", h, p) && Value(p).find("TR") != std::string::npos)
             grp.NoUpgrade = 1;
@@ -441,11 +559,27 @@ void Reader::Stages(int32_t start, int32_t end) {
         Note("More than 31 Stufe: lines; the rest are ignored");
 }
 
+// Each knowledge line names its stage, which the grid lets the user choose, and its value.
 void Reader::Knowledge(int32_t start) {
     int32_t p = start;
     for (size_t i = 0; i < d_.WissenWert.size() && Find(bg_, "Wissen:", bg_.files.loadedSize, p);
          ++i) {
         const int32_t wissenPos = p;
+        const std::string what = "Wissen " + std::to_string(i + 1);
+        const std::string beforeComma = ReadValueToComma(bg_, p);
+        const std::string name =
+            beforeComma.substr(0, std::find_if(beforeComma.begin(), beforeComma.end(), [](char c) {
+                                      return static_cast<unsigned char>(c) <= 32;
+                                  }) - beforeComma.begin());
+        const int32_t previous = d_.WissenStufe[i];
+        const int32_t kept = previous >= 0 && previous < kStufenSlots ? previous : 0;
+        const std::string keeps = "; kept " + bg_.bgruppen.names.StufenNames[kept];
+        d_.WissenStufe[i] = kept;
+        if (!IsReadableName(name, kStufenNameLength))
+            Note(what + ": " + (name.empty() ? "no stage" : QuoteForMessage(name) + " is no name") +
+                 keeps);
+        else if (auto k = Resolve(name, kStufenKind, what, keeps))
+            d_.WissenStufe[i] = *k;
         Find(bg_, ",", bg_.files.loadedSize, p);
         d_.WissenWert[i] = Int(Value(p), "Wissen:", wissenPos);
         if (p <= wissenPos)

@@ -9,8 +9,10 @@ namespace gw {
 struct TBGruppenContext;
 
 // Assembles the file text in outputImage (writePos ends behind it) from the data that
-// originalsMode selects and returns it. Entries whose indexes name nothing are left out, each
-// with a line in BGruppenMemo, so that the text always reads back.
+// originalsMode selects and returns it. What it writes reads back as the same data: entries
+// keep their places, and a name that would not read back as it stands, or an index that names
+// nothing, is left out (a list entry then keeps its place without it), each with a line in
+// BGruppenMemo.
 std::string BuildBGruppenText(const TBGruppenContext& bg);
 
 // BuildBGruppenText, then the file is written whole, replacing one of the same name.

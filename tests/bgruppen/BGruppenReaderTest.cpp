@@ -14,36 +14,11 @@ namespace gw {
 namespace {
 
 using test::BGruppenFixture;
+using test::Contains;
 using test::Lines;
-
-// The original values as the writer puts them, the base of every file below.
-std::string OriginalText() {
-    Workspace ws;
-    return BuildBGruppenText(ws.ForBGruppen());
-}
-
-// text with the n-th (0-based) occurrence of from replaced by to; fails when there is none.
-std::string Replace(std::string text, std::string_view from, std::string_view to, int n = 0) {
-    size_t at = text.find(from);
-    while (at != std::string::npos && n-- > 0)
-        at = text.find(from, at + 1);
-    if (at == std::string::npos)
-        throw std::runtime_error("fixture text not found");
-    return text.replace(at, from.size(), to);
-}
-
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
-bool Contains(const TextList& lines, std::string_view part) {
-    for (const auto& line : lines)
-        if (line.find(part) != std::string::npos)
-            return true;
-    return false;
-}
+using test::OriginalText;
+using test::Replace;
+using test::ReplaceAll;
 
 TEST(BGruppenReader, RoundTripKeepsDataAndBytes) {
     BGruppenFixture f;
