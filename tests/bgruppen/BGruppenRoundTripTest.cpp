@@ -12,6 +12,7 @@
 #include "bgruppen/BGruppenData.h"
 #include "bgruppen/BGruppenOriginals.h"
 #include "bgruppen/BGruppenReader.h"
+#include "bgruppen/BGruppenState.h"
 #include "bgruppen/BGruppenWriter.h"
 #include "core/Errors.h"
 #include "session/Workspace.h"
