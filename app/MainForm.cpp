@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -261,6 +262,8 @@ TForm1::TForm1(Workspace& workspace, GuiHost& guiHost, std::string programDir, Q
             &PalettePage::UpdatePalettePage);
     connect(CreateSheet, &CreatePage::ColourTableChanged, PaletteSheet,
             &PalettePage::UpdatePalettePage);
+    connect(CreateSheet, &CreatePage::StatusMessage, this,
+            [this](const QString& text) { statusBar()->showMessage(text, 15000); });
     connect(ViewSheet, &ViewPage::ShowRequested, PageControl1,
             [this] { PageControl1->setCurrentWidget(ViewSheet); });
     for (QWidget* page :

@@ -46,5 +46,6 @@ void RefuseOverwrite(const std::filesystem::path& input, const std::filesystem::
 void RegisterContainerCommands(CLI::App& app, CliContext& ctx);  // items, show, palettes
 void RegisterGraphicsCommands(CLI::App& app, CliContext& ctx);   // export, render
 void RegisterBGruppenCommands(CLI::App& app, CliContext& ctx);   // bgruppen ...
+void RegisterReportCommands(CLI::App& app, CliContext& ctx);     // report
 
 }  // namespace gw::cli

@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
     RegisterContainerCommands(app, ctx);
     RegisterGraphicsCommands(app, ctx);
     RegisterBGruppenCommands(app, ctx);
+    RegisterReportCommands(app, ctx);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -1,6 +1,8 @@
 #include "session/ui/CreatePage.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,11 +11,13 @@
 #include <QVBoxLayout>
 
 #include "bgruppen/BGruppenState.h"
+#include "core/ContainerState.h"
 #include "core/Settings.h"
 #include "graphics/BlockRender.h"
 #include "graphics/GraphicsState.h"
 #include "graphics/ui/PalettePage.h"
 #include "itemview/ui/ViewPage.h"
+#include "session/Reports.h"
 #include "session/Workspace.h"
 #include "ui/ActionBoundary.h"
 
@@ -207,6 +211,40 @@ CreatePage::CreatePage(Workspace& workspace) : QWidget(nullptr), ws(workspace) {
                 [this, b] { RunAction(this, [this, b] { SaveBitmapsButtonClick(*b); }); });
     AlphaCheck->setChecked(ws.graphics.render.alphaCheck);
     ConnectAction(AlphaCheck, &QCheckBox::toggled, this, [this] { AlphaCheckClick(); });
+    for (QPushButton* b : {SaveBuildingsButton, SaveShBuildingsButton})
+        connect(b, &QPushButton::clicked, this,
+                [this, b] { RunAction(this, [this, b] { SaveBuildingsButtonClick(*b); }); });
+    connect(SaveBSHList, &QPushButton::clicked, this,
+            [this] { RunAction(this, [this] { SaveBSHListClick(); }); });
+}
+
+void CreatePage::SaveBuildingsButtonClick(const QPushButton& button) {
+    if (ws.container.containerBusy)
+        return;
+    const bool shortForm = Tag(&button) != 0;
+    QFileDialog dialog(this);
+    dialog.setObjectName("SaveDialog1");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter("Textfiles (*.txt)");
+    dialog.setDefaultSuffix("txt");
+    dialog.setWindowTitle(button.text().remove('&'));
+    dialog.setDirectory(ToQ(ws.settings.paths.bsh));
+    dialog.selectFile(kBuildingsFileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString file = dialog.selectedFiles().first();
+    WriteFileAtomically(PathFromUtf8(ToUtf8(file)),
+                        BuildingsReportText(ws.container.AnlagenGrid, shortForm));
+    emit StatusMessage(QDir::toNativeSeparators(file));
+}
+
+void CreatePage::SaveBSHListClick() {
+    if (ws.container.containerBusy)
+        return;
+    const std::filesystem::path file = BshListPath(ws.settings);
+    WriteFileAtomically(file, BshListText(ws.graphics.BshList));
+    emit StatusMessage(QDir::toNativeSeparators(ToQ(PathToUtf8(file))));
 }
 
 void CreatePage::SaveBitmapsButtonClick(const QPushButton& button) {

@@ -29,6 +29,10 @@ class CreatePage : public QWidget {
     void SaveBitmapsButtonClick(const QPushButton& button);
     // The box's state is the export's alpha rule (every drawn pixel opaque).
     void AlphaCheckClick();
+    // Buildings.txt through SaveDialog1: tag 0 the full form, else the short form.
+    void SaveBuildingsButtonClick(const QPushButton& button);
+    // BSH-Liste.txt into the configured block-list directory, without a dialog.
+    void SaveBSHListClick();
 
     Workspace& ws;
 
@@ -85,6 +89,8 @@ class CreatePage : public QWidget {
   signals:
     // The current colour table may have changed: the palette page shows it anew.
     void ColourTableChanged();
+    // A line for the window's status bar (where a file went).
+    void StatusMessage(const QString& text);
 };
 
 }  // namespace gw

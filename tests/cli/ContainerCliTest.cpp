@@ -189,3 +189,51 @@ TEST(ContainerCli, ErrorsAndUsage) {
 
 }  // namespace
 }  // namespace gw
+
+namespace gw {
+namespace {
+
+TEST(ReportCli, WritesEachReportWholeAndTheSameTwice) {
+    test::TempDir dir;
+    const fs::path container = WriteFixture(dir);
+    struct Case {
+        const char* kind;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"buildings", "12,4,3,Haus\r\n750,0,0,\r\n13,4,3,\r\n"},
+        {"buildings-short", "12 Haus\r\n750 \r\n13 \r\n"},
+        {"bsh", std::string(kBshListHeader) + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        const fs::path out = dir / (std::string(c.kind) + ".txt");
+        for (int run = 0; run < 2; ++run) {
+            const CliResult r =
+                Cli(dir, std::string("report ") + c.kind + " " + Q(container) + " -o " + Q(out));
+            ASSERT_EQ(r.code, 0) << c.kind << ": " << r.err;
+            if (std::string(c.kind) != "bsh")
+                EXPECT_EQ(test::ReadFile(out), c.expected) << c.kind;
+        }
+    }
+    // The block list holds a line for each item with graphics, behind the heading.
+    const std::string bsh = test::ReadFile(dir / "bsh.txt");
+    EXPECT_THAT(bsh, StartsWith(std::string(kBshListHeader) + "\r\n12,"));
+    EXPECT_THAT(bsh, HasSubstr("\r\n750,"));
+}
+
+TEST(ReportCli, RefusesTheContainerAndAMissingDirectory) {
+    test::TempDir dir;
+    const fs::path container = WriteFixture(dir);
+    const std::string before = test::ReadFile(container);
+    CliResult r = Cli(dir, "report buildings " + Q(container) + " -o " + Q(container));
+    EXPECT_NE(r.code, 0);
+    EXPECT_EQ(test::ReadFile(container), before);
+    r = Cli(dir, "report bsh " + Q(container) + " -o " + Q(dir / "nowhere" / "BSH-Liste.txt"));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_THAT(r.err, HasSubstr("nowhere"));
+    r = Cli(dir, "report list " + Q(container) + " -o " + Q(dir / "x.txt"));
+    EXPECT_EQ(r.code, 2);
+}
+
+}  // namespace
+}  // namespace gw
