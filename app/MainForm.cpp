@@ -35,6 +35,7 @@
 #include "graphics/ui/PalettePage.h"
 #include "itemview/ui/EffectsPage.h"
 #include "itemview/ui/MergePage.h"
+#include "itemview/ui/MaskPanel.h"
 #include "itemview/ui/ShadowPage.h"
 #include "itemview/ui/ViewPage.h"
 #include "session/OpenContainer.h"
@@ -269,7 +270,8 @@ TForm1::TForm1(Workspace& workspace, GuiHost& guiHost, std::string programDir, Q
         PageControl1->addTab(page, page->objectName());
     SetTag(ShadowSheet->ShadowsGrid, 3);
     SetTag(EffectsSheet->EffectsGrid, 6);
-    ConnectConpoColorPanels(ViewSheet->ConpoColorPanel, ViewSheet->EntranceColorPanel);
+    ConnectConpoColorPanels(ViewSheet->Masks->ConpoColorPanel,
+                            ViewSheet->Masks->EntranceColorPanel);
     ViewSheet->ConnectItemGrids({AnlagenGrid, ShadowSheet->ShadowsGrid, EffectsSheet->EffectsGrid});
     PageControl1->setCurrentWidget(ViewSheet);
 

@@ -18,6 +18,7 @@
 #include "itemview/ui/EffectsPage.h"
 #include "itemview/ui/ShadowPage.h"
 #include "itemview/ui/ViewPage.h"
+#include "itemview/ui/PreviewPanel.h"
 #include "session/Workspace.h"
 #include "session/ui/CreatePage.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -281,18 +282,19 @@ TEST(GuiStartup, TypeListsFillTheirComboBoxes) {
     StartedProgram run(pf);
     ASSERT_FALSE(run.w.form1->Terminated());
     const ViewPage& v = *run.w.form1->ViewSheet;
-    for (QComboBox* box : {v.RohTypeComboBox1, v.RohTypeComboBox2}) {
+    for (QComboBox* box : {v.fields.RohTypeComboBox1, v.fields.RohTypeComboBox2}) {
         ASSERT_EQ(box->count(), 2);
         EXPECT_EQ(box->itemText(1), QString::fromUtf8("K\xC3\x96HLE coal"));
     }
-    for (QComboBox* box : {v.WareTypeComboBox1, v.WareTypeComboBox2}) {
+    for (QComboBox* box : {v.fields.WareTypeComboBox1, v.fields.WareTypeComboBox2}) {
         ASSERT_EQ(box->count(), 3);
         EXPECT_NE(box->itemText(1), QString::fromUtf8("K\xC3\x96HLE coal"));
     }
-    EXPECT_EQ(static_cast<size_t>(v.ProdTypeComboBox->count()), run.ws.texts.ProdTypeList.size());
-    EXPECT_EQ(static_cast<size_t>(v.ForschTypeComboBox->count()),
+    EXPECT_EQ(static_cast<size_t>(v.fields.ProdTypeComboBox->count()),
+              run.ws.texts.ProdTypeList.size());
+    EXPECT_EQ(static_cast<size_t>(v.fields.ForschTypeComboBox->count()),
               run.ws.texts.ForschTypeList.size());
-    EXPECT_EQ(static_cast<size_t>(v.InframinTypeComboBox->count()),
+    EXPECT_EQ(static_cast<size_t>(v.fields.InframinTypeComboBox->count()),
               run.ws.texts.InframinList.size());
 }
 
@@ -301,8 +303,8 @@ TEST(GuiStartup, PreviewCellsAreLaidOutInSixColumns) {
     StartedProgram run(pf);
     const ViewPage& v = *run.w.form1->ViewSheet;
     const QColor face = v.palette().color(QPalette::Button);
-    for (int i = 0; i < ViewPage::kPreviewCount; ++i) {
-        const TImageBox* cell = v.previewCells[static_cast<size_t>(i)];
+    for (int i = 0; i < PreviewPanel::kPreviewCount; ++i) {
+        const TImageBox* cell = v.Previews->previewCells[static_cast<size_t>(i)];
         ASSERT_NE(cell, nullptr) << i;
         EXPECT_EQ(cell->geometry(), QRect(520 + 59 * (i % 6), 8 + 59 * (i / 6), 55, 55)) << i;
         EXPECT_TRUE(v.isAncestorOf(cell));
