@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "app/Captions.h"
 #include "app/GuiHost.h"
 #include "bgruppen/ui/BGruppenPage.h"
 #include "bgruppen/ui/InputForm.h"
@@ -35,6 +36,7 @@
 #include "graphics/GraphicsState.h"
 #include "graphics/ui/PalettePage.h"
 #include "itemview/ui/EffectsPage.h"
+#include "itemview/ui/MaskPanel.h"
 #include "itemview/ui/MergePage.h"
 #include "itemview/ui/ShadowPage.h"
 #include "itemview/ui/ViewPage.h"
@@ -47,89 +49,6 @@
 namespace gw {
 
 namespace {
-
-// The captions that start-up step 10 sets: MainStrings line and control.
-struct CaptionLine {
-    int line;
-    const char* control;
-};
-constexpr CaptionLine kCaptions[] = {
-    {6, "OpenButton"},
-    {101, "ErrorLabel"},
-    {111, "ZoomSheet"},
-    {112, "ZoomLabel"},
-    {113, "Zoom0RadioButton"},
-    {114, "Zoom1RadioButton"},
-    {115, "Zoom2RadioButton"},
-    {131, "PaletteSheet"},
-    {132, "AnzPalettenLabel"},
-    {133, "LblSelectedColor"},
-    {134, "LblColorUnderCursor"},
-    {135, "TranspGroup"},
-    {136, "clFuchsiaRadio"},
-    {137, "clUserRadio"},
-    {138, "clBlackRadio"},
-    {140, "SavePalettes"},
-    {151, "TabSheet13"},
-    {152, "Zoom0Label37"},
-    {153, "Zoom0Label38"},
-    {154, "Zoom0Label39"},
-    {155, "FormatLabel"},
-    {156, "TotalSizeN"},
-    {156, "TotalSizeS"},
-    {156, "TotalSizeE"},
-    {186, "CreateSheet"},
-    {187, "PathGroupBox"},
-    {188, "Zoom0Label"},
-    {189, "Zoom1Label"},
-    {190, "Zoom2Label"},
-    {191, "ElementePfadLabel"},
-    {192, "BGruppenPfadLabel"},
-    {193, "ClutsPfadLabel"},
-    {194, "ShadowPfadLabel"},
-    {194, "ShadowPfadLabel1"},
-    {194, "ShadowPfadLabel2"},
-    {195, "EffektPfadLabel"},
-    {195, "EffektPfadLabel1"},
-    {195, "EffektPfadLabel2"},
-    {196, "BSHPfadLabel"},
-    {197, "AlphaPfadLabel1"},
-    {197, "AlphaPfadLabel2"},
-    {197, "AlphaPfadLabel3"},
-    {198, "AutoCheck"},
-    {200, "SaveGroupBox"},
-    {201, "SaveAllBitmapsButton"},
-    {203, "SaveSBitmapsButton"},
-    {204, "SaveEBitmapsButton"},
-    {205, "SaveBuildingsButton"},
-    {206, "SaveShBuildingsButton"},
-    {207, "AlphaCheck"},
-    {211, "WriteNewButton"},
-    {212, "DissectButton"},
-    {221, "ViewSheet"},
-    {230, "StrucLabel3a"},
-    {230, "StrucLabel4a"},
-    {230, "StrucLabel5a"},
-    {230, "StrucLabel6a"},
-    {233, "StrucLabel6b"},
-    {234, "StrucLabel6c"},
-    {331, "EffectsSheet"},
-    {346, "ShadowSheet"},
-    {347, "ShadowLabel"},
-    {351, "BGruppenSheet"},
-    {352, "ReadBGruppeButton"},
-    {353, "SaveBGruppeButton"},
-    {354, "SaveOrigBGruppeButton"},
-    {355, "ResetBGruppeButton"},
-    {360, "PioniereTab"},
-    {361, "SiedlerTab"},
-    {362, "BuergerTab"},
-    {363, "KaufleuteTab"},
-    {364, "AristokratenTab"},
-    {365, "EinstellungenTab"},
-    {366, "BedarfsTab"},
-    {367, "InfrstrukturTab"},
-};
 
 // The title row of a grid: its column count and the MainStrings line of column 0.
 void SetTitleRow(TStringGrid& grid, const TTextLists& t, int cols, int firstLine) {
@@ -272,7 +191,8 @@ TForm1::TForm1(Workspace& workspace, GuiHost& guiHost, std::string programDir, Q
         PageControl1->addTab(page, page->objectName());
     SetTag(ShadowSheet->ShadowsGrid, 3);
     SetTag(EffectsSheet->EffectsGrid, 6);
-    ConnectConpoColorPanels(ViewSheet->ConpoColorPanel, ViewSheet->EntranceColorPanel);
+    ConnectConpoColorPanels(ViewSheet->Masks->ConpoColorPanel,
+                            ViewSheet->Masks->EntranceColorPanel);
     ViewSheet->ConnectItemGrids({AnlagenGrid, ShadowSheet->ShadowsGrid, EffectsSheet->EffectsGrid});
     PageControl1->setCurrentWidget(ViewSheet);
 
@@ -441,10 +361,10 @@ bool TForm1::OpenContainerFile(const QString& fileName) {
 void TForm1::SetCaptions() {
     const TTextLists& t = ws.texts;
     setWindowTitle(ToQ(t.Main(1)));
-    for (const CaptionLine& c : kCaptions) {
-        auto* control = findChild<QWidget*>(c.control);
+    for (const TCaptionLine& c : MainCaptionLines()) {
+        auto* control = findChild<QWidget*>(ToQ(c.control));
         if (!control)
-            throw std::logic_error(std::string("Control missing: ") + c.control);
+            throw std::logic_error("Control missing: " + c.control);
         SetControlCaption(control, ToQ(t.Main(c.line)));
     }
     CreateSheet->AutoCheck->setToolTip(ToQ(t.Main(199)));
@@ -462,25 +382,12 @@ void TForm1::SetCaptions() {
 
 void TForm1::SetDetailLabels() {
     const TTextLists& t = ws.texts;
-    auto label = [this](const char* prefix, int n) {
-        const QString name = QString("%1%2").arg(prefix).arg(n);
-        auto* l = findChild<QLabel*>(name);
-        if (!l)
-            throw std::logic_error("Label missing: " + name.toStdString());
-        return l;
-    };
-    for (int i = 1; i <= 13; ++i)
-        label("AdrLabel", i)->setText(ToQ(t.Main(222)));
-    for (int i = 1; i <= 12; ++i)
-        label("StrucLabel", i)->setText(ToQ(t.Main(223)));
-    label("StrucLabel", 11)->setText(ToQ(t.Main(231)));
-    label("StrucLabel", 13)->setText(ToQ(t.Main(232)));
-    label("StrucLabel", 16)->setText(ToQ(t.Main(235)));
-    label("StrucLabel", 17)->setText(ToQ(t.Main(235)));
-    for (int i = 1; i <= 33; ++i)
-        label("HeadLabel", i)->setText(ToQ(t.Main(240 + i)));
-    for (int i = 1; i <= 32; ++i)
-        label("Prod3Label", i)->setText(ToQ(t.Main(275 + i)));
+    for (const TCaptionLine& c : DetailLabelLines()) {
+        auto* label = findChild<QLabel*>(ToQ(c.control));
+        if (!label)
+            throw std::logic_error("Label missing: " + c.control);
+        label->setText(ToQ(t.Main(c.line)));
+    }
 }
 
 void TForm1::showEvent(QShowEvent* event) {

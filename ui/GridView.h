@@ -1,6 +1,13 @@
 #pragma once
-// The view of a string grid: whole-row selection, no editing, fixed row height, and one
-// mouse-up signal in grid coordinates for the handlers that act on a row.
+// The view of a string grid, styled by its model:
+//  - a list: the title row as header, whole-row selection, fixed row height, scroll bars;
+//    column widths set by SetColumnWidths;
+//  - a sheet: every cell shown, no headers, no scroll bars, single-cell selection; the view is
+//    as large as its cells, and its columns widen (never narrow) to the longest text they
+//    show whenever the model announces new cells.
+// Both report a mouse-up in grid coordinates for the handlers that act on a cell or a row;
+// Return or Enter on the current cell counts as a left-button mouse-up there, so the keyboard
+// reaches every handler.
 #include <QTableView>
 #include <initializer_list>
 #include <vector>
@@ -15,16 +22,17 @@ class TGridView : public QTableView {
     TGridView(const QString& name, TStringGridModel* model, QWidget* parent = nullptr);
 
     TStringGridModel* GridModel() const { return model_; }
-    // The grid column and row (row 0 the title row) of the cell at a viewport position;
-    // (-1, -1) when there is none.
+    // The grid column and row (in a list, row 0 is the title row) of the cell at a viewport
+    // position; (-1, -1) when there is none.
     QPoint CellAt(QPoint viewportPos) const;
+    // Where a cell (grid coordinates) lies in the viewport.
+    QRect CellRect(int col, int gridRow) const;
     // Column widths, kept and applied again whenever the grid gets new columns.
     void SetColumnWidths(std::initializer_list<int> widths);
 
   signals:
-    // The mouse button went up over a data cell (col, row in grid coordinates, row >= 1), or
-    // outside the rows (row -1). Return or Enter on the current cell counts as a left-button
-    // mouse-up there, so the keyboard reaches every row handler.
+    // The mouse button went up over a cell (col, row in grid coordinates; in a list row >= 1),
+    // or outside the cells (-1, -1).
     void MouseUp(int col, int row, Qt::MouseButton button);
 
   protected:
@@ -32,10 +40,15 @@ class TGridView : public QTableView {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void SetUpList();
+    void SetUpSheet();
     void ApplyColumnWidths();
+    // A sheet: every column as wide as its longest text, the view as large as its cells.
+    void FitColumns();
 
     TStringGridModel* model_;
     std::vector<int> columnWidths_;
+    bool fitted_ = false;  // the first fit sets the widths, later ones only widen
 };
 
 }  // namespace gw

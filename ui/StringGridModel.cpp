@@ -1,17 +1,34 @@
 #include "ui/StringGridModel.h"
 
+#include <QApplication>
+#include <QPalette>
 #include <algorithm>
 
 namespace gw {
 
 TStringGridModel::TStringGridModel(const TStringGrid& grid, QObject* parent)
-    : QAbstractTableModel(parent), grid_(grid) {
-    rows_ = std::max(grid_.RowCount() - 1, 0);
+    : QAbstractTableModel(parent), grid_(grid), headerRows_(1) {
+    rows_ = ShownRows();
     cols_ = grid_.ColCount();
 }
 
+TStringGridModel::TStringGridModel(const TStringGrid& grid, int fixedCols, int fixedRows,
+                                   QObject* parent)
+    : QAbstractTableModel(parent),
+      grid_(grid),
+      headerRows_(0),
+      fixedCols_(fixedCols),
+      fixedRows_(fixedRows) {
+    rows_ = ShownRows();
+    cols_ = grid_.ColCount();
+}
+
+int TStringGridModel::ShownRows() const {
+    return std::max(grid_.RowCount() - headerRows_, 0);
+}
+
 void TStringGridModel::Refresh() {
-    const int rows = std::max(grid_.RowCount() - 1, 0);
+    const int rows = ShownRows();
     const int cols = grid_.ColCount();
     if (rows != rows_ || cols != cols_) {
         beginResetModel();
@@ -20,7 +37,7 @@ void TStringGridModel::Refresh() {
         endResetModel();
         return;
     }
-    if (cols_ > 0)
+    if (headerRows_ > 0 && cols_ > 0)
         emit headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
     if (rows_ > 0 && cols_ > 0)
         emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1));
@@ -42,12 +59,26 @@ QString TStringGridModel::CellText(int col, int gridRow) const {
 }
 
 QVariant TStringGridModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+    if (!index.isValid())
         return {};
-    return CellText(index.column(), GridRow(index.row()));
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole:
+            return CellText(index.column(), GridRow(index.row()));
+        case Qt::BackgroundRole:
+            if (IsFixed(index.column(), GridRow(index.row())))
+                return QApplication::palette().brush(QPalette::Button).color().darker(106);
+            return {};
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+        default:
+            return {};
+    }
 }
 
 QVariant TStringGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (headerRows_ == 0)
+        return QAbstractTableModel::headerData(section, orientation, role);
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)

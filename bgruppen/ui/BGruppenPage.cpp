@@ -17,12 +17,12 @@
 #include "bgruppen/BGruppenReader.h"
 #include "bgruppen/BGruppenState.h"
 #include "bgruppen/BGruppenWriter.h"
-#include "bgruppen/ui/BGruppenGridWidget.h"
 #include "bgruppen/ui/InputForm.h"
 #include "core/Text.h"
 #include "session/Workspace.h"
 #include "ui/ActionBoundary.h"
 #include "ui/Controls.h"
+#include "ui/GridView.h"
 
 namespace gw {
 
@@ -134,10 +134,14 @@ BGruppenPage::BGruppenPage(Workspace& workspace) : QWidget(nullptr), ws(workspac
     layout->addLayout(buttons);
 }
 
-TBGruppenGridWidget* BGruppenPage::MakeGrid(const TBGruppenGridLayout& layout) {
+TGridView* BGruppenPage::MakeGrid(const TBGruppenGridLayout& layout) {
     const TStringGrid* cells = ws.bgruppen.grids.ByTag(layout.tag);
-    auto* grid = new TBGruppenGridWidget(layout, *cells);
-    using Handler = void (BGruppenPage::*)(TBGruppenGridWidget*, int, int);
+    // Row 0 holds the captions in every grid; it is shown as part of the fixed cells.
+    auto* model = new TStringGridModel(*cells, layout.fixedCols, std::max(layout.fixedRows, 1));
+    auto* grid = new TGridView(QString::fromStdString(layout.name), model);
+    model->setParent(grid);
+    SetTag(grid, layout.tag);
+    using Handler = void (BGruppenPage::*)(TGridView*, int, int);
     Handler handler = &BGruppenPage::ErzGridMouseUp;
     if (layout.tag == kBedarfsGridTag) {
         handler = &BGruppenPage::BedarfsGridMouseUp;
@@ -160,8 +164,12 @@ TBGruppenGridWidget* BGruppenPage::MakeGrid(const TBGruppenGridLayout& layout) {
                 break;
         }
     }
-    connect(grid, &TBGruppenGridWidget::MouseUp, this,
-            [this, grid, handler](int col, int row) { (this->*handler)(grid, col, row); });
+    // A left-button mouse-up on a cell (or Return on the current cell) edits it.
+    connect(grid, &TGridView::MouseUp, this,
+            [this, grid, handler](int col, int row, Qt::MouseButton button) {
+                if (button == Qt::LeftButton && col >= 0)
+                    (this->*handler)(grid, col, row);
+            });
     return grid;
 }
 
@@ -195,16 +203,16 @@ void BGruppenPage::BuildSettingsTab() {
     row->addStretch();
 }
 
-TBGruppenGridWidget* BGruppenPage::GridByTag(int tag) const {
-    for (TBGruppenGridWidget* grid : grids_)
+TGridView* BGruppenPage::GridByTag(int tag) const {
+    for (TGridView* grid : grids_)
         if (Tag(grid) == tag)
             return grid;
     return nullptr;
 }
 
 void BGruppenPage::RefreshAllGrids() {
-    for (TBGruppenGridWidget* grid : grids_)
-        grid->Refresh();
+    for (TGridView* grid : grids_)
+        grid->GridModel()->Refresh();
 }
 
 void BGruppenPage::ShowBGruppenMemo() {
@@ -234,29 +242,29 @@ void BGruppenPage::FillBGruppenGrids(int mode) {
 
 // --- Editing ------------------------------------------------------------------------------
 
-void BGruppenPage::ErzGridMouseUp(TBGruppenGridWidget* grid, int col, int row) {
+void BGruppenPage::ErzGridMouseUp(TGridView* grid, int col, int row) {
     GridMouseUp(grid, col, row);
 }
-void BGruppenPage::PionierGrid1MouseUp(TBGruppenGridWidget* grid, int col, int row) {
+void BGruppenPage::PionierGrid1MouseUp(TGridView* grid, int col, int row) {
     GridMouseUp(grid, col, row);
 }
-void BGruppenPage::PionierGrid3MouseUp(TBGruppenGridWidget* grid, int col, int row) {
+void BGruppenPage::PionierGrid3MouseUp(TGridView* grid, int col, int row) {
     GridMouseUp(grid, col, row);
 }
-void BGruppenPage::PionierGrid4MouseUp(TBGruppenGridWidget* grid, int col, int row) {
+void BGruppenPage::PionierGrid4MouseUp(TGridView* grid, int col, int row) {
     GridMouseUp(grid, col, row);
 }
-void BGruppenPage::PionierGrid5MouseUp(TBGruppenGridWidget* grid, int col, int row) {
+void BGruppenPage::PionierGrid5MouseUp(TGridView* grid, int col, int row) {
     GridMouseUp(grid, col, row);
 }
-void BGruppenPage::BedarfsGridMouseUp(TBGruppenGridWidget* grid, int col, int row) {
+void BGruppenPage::BedarfsGridMouseUp(TGridView* grid, int col, int row) {
     GridMouseUp(grid, col, row);
 }
-void BGruppenPage::InfrastrukturGridMouseUp(TBGruppenGridWidget* grid, int col, int row) {
+void BGruppenPage::InfrastrukturGridMouseUp(TGridView* grid, int col, int row) {
     GridMouseUp(grid, col, row);
 }
 
-void BGruppenPage::GridMouseUp(TBGruppenGridWidget* grid, int col, int row) {
+void BGruppenPage::GridMouseUp(TGridView* grid, int col, int row) {
     RunAction(this, [&] {
         const TGridEdit edit = BGruppenGridClick(ws.ForBGruppen(), Tag(grid), col, row);
         if (edit.setup == TInputSetup::None)
@@ -271,7 +279,7 @@ void BGruppenPage::GridMouseUp(TBGruppenGridWidget* grid, int col, int row) {
             ApplyBGruppenEdit(ws.ForBGruppen(), edit, input->result);
     });
     // An edit rewrites only cells of its own grid.
-    grid->Refresh();
+    grid->GridModel()->Refresh();
     ShowBGruppenMemo();
 }
 

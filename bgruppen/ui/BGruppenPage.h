@@ -22,7 +22,7 @@ class QTabWidget;
 
 namespace gw {
 
-class TBGruppenGridWidget;
+class TGridView;
 class Workspace;
 
 class BGruppenPage : public QWidget {
@@ -38,7 +38,7 @@ class BGruppenPage : public QWidget {
     void FillBGruppenGrids(int mode);
 
     // The grid with this tag, or nullptr.
-    TBGruppenGridWidget* GridByTag(int tag) const;
+    TGridView* GridByTag(int tag) const;
     // Shows the grids' cells and the memo lines as the core holds them now.
     void RefreshAllGrids();
     void ShowBGruppenMemo();
@@ -61,15 +61,15 @@ class BGruppenPage : public QWidget {
     std::array<QWidget*, kTabCount> tabContents{};
 
     // groupGrids[group][kind - 1]: PionierGrid1 .. AristokratenGrid7.
-    std::array<std::array<TBGruppenGridWidget*, kGroupGridKinds>, kGruppen> groupGrids{};
-    TBGruppenGridWidget* ErzGrid;
-    TBGruppenGridWidget* BaumaterialGrid;
-    TBGruppenGridWidget* WAffenGrid;
-    TBGruppenGridWidget* WissenGrid;
-    TBGruppenGridWidget* RohstoffGrid;
-    TBGruppenGridWidget* BaustufenGrid;
-    TBGruppenGridWidget* BedarfsGrid;
-    TBGruppenGridWidget* InfrastrukturGrid;
+    std::array<std::array<TGridView*, kGroupGridKinds>, kGruppen> groupGrids{};
+    TGridView* ErzGrid;
+    TGridView* BaumaterialGrid;
+    TGridView* WAffenGrid;
+    TGridView* WissenGrid;
+    TGridView* RohstoffGrid;
+    TGridView* BaustufenGrid;
+    TGridView* BedarfsGrid;
+    TGridView* InfrastrukturGrid;
 
     QPlainTextEdit* BGruppenMemo;
     QPushButton* ReadBGruppeButton;
@@ -81,15 +81,15 @@ class BGruppenPage : public QWidget {
     QPointer<QFileDialog> openDialog_;
     QPointer<TInputForm> inputForm_;
     // The mouse-up handlers; each grid kind has its own, as the click rules differ by kind.
-    void ErzGridMouseUp(TBGruppenGridWidget* grid, int col, int row);            // tags 50 .. 55
-    void PionierGrid1MouseUp(TBGruppenGridWidget* grid, int col, int row);       // Grid1, Grid2
-    void PionierGrid3MouseUp(TBGruppenGridWidget* grid, int col, int row);       // Grid3
-    void PionierGrid4MouseUp(TBGruppenGridWidget* grid, int col, int row);       // Grid4
-    void PionierGrid5MouseUp(TBGruppenGridWidget* grid, int col, int row);       // Grid5 .. 7
-    void BedarfsGridMouseUp(TBGruppenGridWidget* grid, int col, int row);        // tag 40
-    void InfrastrukturGridMouseUp(TBGruppenGridWidget* grid, int col, int row);  // tag 41
+    void ErzGridMouseUp(TGridView* grid, int col, int row);            // tags 50 .. 55
+    void PionierGrid1MouseUp(TGridView* grid, int col, int row);       // Grid1, Grid2
+    void PionierGrid3MouseUp(TGridView* grid, int col, int row);       // Grid3
+    void PionierGrid4MouseUp(TGridView* grid, int col, int row);       // Grid4
+    void PionierGrid5MouseUp(TGridView* grid, int col, int row);       // Grid5 .. 7
+    void BedarfsGridMouseUp(TGridView* grid, int col, int row);        // tag 40
+    void InfrastrukturGridMouseUp(TGridView* grid, int col, int row);  // tag 41
     // What they share: the core decides, the dialog asks, the core stores.
-    void GridMouseUp(TBGruppenGridWidget* grid, int col, int row);
+    void GridMouseUp(TGridView* grid, int col, int row);
     // Sets the dialog up as the edit asks.
     void SetupInput(TInputForm& input, const TGridEdit& edit);
 
@@ -99,10 +99,10 @@ class BGruppenPage : public QWidget {
 
     void BuildGroupTab(int group);
     void BuildSettingsTab();
-    TBGruppenGridWidget* MakeGrid(const TBGruppenGridLayout& layout);
+    TGridView* MakeGrid(const TBGruppenGridLayout& layout);
 
-    std::vector<TBGruppenGridWidget*> grids_;  // all 43, in layout order
-    std::vector<std::string> shownMemo_;       // the memo lines on screen
+    std::vector<TGridView*> grids_;       // all 43, in layout order
+    std::vector<std::string> shownMemo_;  // the memo lines on screen
 };
 
 }  // namespace gw

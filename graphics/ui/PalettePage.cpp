@@ -148,8 +148,8 @@ void PalettePage::UpdatePalettePage() {
         const TStringGrid& grid = ws.graphics.ColourGrid;
         for (int r = 1; r < grid.RowCount(); ++r)
             if (grid.ColCount() > 0 && grid.Cell(0, r) == entry) {
-                if (ColourGrid->currentIndex().row() != TStringGridModel::ModelRow(r))
-                    ColourGrid->selectRow(TStringGridModel::ModelRow(r));
+                if (ColourGrid->currentIndex().row() != ColourGridModel->ModelRow(r))
+                    ColourGrid->selectRow(ColourGridModel->ModelRow(r));
                 break;
             }
     }

@@ -20,11 +20,11 @@
 #include "app/Windows.h"
 #include "bgruppen/BGruppenOriginals.h"
 #include "bgruppen/BGruppenState.h"
-#include "bgruppen/ui/BGruppenGridWidget.h"
 #include "bgruppen/ui/BGruppenPage.h"
 #include "bgruppen/ui/InputForm.h"
 #include "session/Workspace.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "ui/GridView.h"
 
 namespace gw {
 namespace {
@@ -88,25 +88,25 @@ struct BGruppenGui {
         w.form1->PageControl1->setCurrentWidget(page);
     }
 
-    TBGruppenGridWidget* Grid(int tag) const { return page->GridByTag(tag); }
+    TGridView* Grid(int tag) const { return page->GridByTag(tag); }
     // The text the grid shows in a cell.
     std::string Cell(int tag, int col, int row) const {
         return Grid(tag)->GridModel()->CellText(col, row).toStdString();
     }
-    void ShowTabOf(TBGruppenGridWidget* grid) {
+    void ShowTabOf(TGridView* grid) {
         for (int i = 0; i < BGruppenPage::kTabCount; ++i)
             if (page->tabContents[static_cast<size_t>(i)]->isAncestorOf(grid))
                 page->BGruppenControl->setCurrentIndex(i);
         QApplication::processEvents();
     }
     void Click(int tag, int col, int row) {
-        TBGruppenGridWidget* grid = Grid(tag);
+        TGridView* grid = Grid(tag);
         ShowTabOf(grid);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(col, row).center());
     }
     // The keyboard way: the cell made current, then Return.
     void PressReturn(int tag, int col, int row) {
-        TBGruppenGridWidget* grid = Grid(tag);
+        TGridView* grid = Grid(tag);
         ShowTabOf(grid);
         grid->setFocus();
         grid->setCurrentIndex(grid->GridModel()->index(row, col));
@@ -145,7 +145,7 @@ TEST(BGruppenPage, StartsWithTheOriginalValuesAndCaptions) {
     EXPECT_EQ(g.Cell(kBedarfsGridTag, 6, 18), " Steppe, Praerie, Dschungel");
     EXPECT_EQ(g.Cell(101, 5, 0), "Ware");
     for (const char* name : {"PionierGrid1", "AristokratenGrid7", "WAffenGrid", "BedarfsGrid"})
-        EXPECT_NE(g.page->findChild<TBGruppenGridWidget*>(name), nullptr) << name;
+        EXPECT_NE(g.page->findChild<TGridView*>(name), nullptr) << name;
 }
 
 TEST(BGruppenPage, ErzPriceEditThenSaveInBothModesResetAndRead) {
@@ -413,7 +413,7 @@ TEST(BGruppenPage, EveryTabShowsItsCellsWhole) {
         f.hide();
     }
     for (const TBGruppenGridLayout& layout : BGruppenGridLayouts()) {
-        TBGruppenGridWidget* grid = g.Grid(layout.tag);
+        TGridView* grid = g.Grid(layout.tag);
         const QFontMetrics fm = grid->fontMetrics();
         for (int c = 0; c < layout.cols; ++c) {
             for (int r = 0; r < layout.rows; ++r) {

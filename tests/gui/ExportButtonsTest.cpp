@@ -10,6 +10,7 @@
 #include "app/MainForm.h"
 #include "core/ContainerState.h"
 #include "graphics/GraphicsState.h"
+#include "itemview/ui/PreviewPanel.h"
 #include "itemview/ui/ViewPage.h"
 #include "session/Workspace.h"
 #include "session/ui/CreatePage.h"
@@ -96,7 +97,7 @@ TEST(ExportButtons, TheZoomLevelAlphaCheckAndBusyStateApply) {
     EXPECT_TRUE(FilesBelow(run.files.path() / "graphics").empty());
     run.ws.container.containerBusy = false;
 
-    form.ViewSheet->Zoom1RadioButton->click();
+    form.ViewSheet->Previews->Zoom1RadioButton->click();
     page.SaveEBitmapsButton->click();
     EXPECT_EQ(FilesBelow(run.GraphicsDir(1)), kEffects);
     EXPECT_EQ(groundAlpha(), 192);
@@ -123,8 +124,8 @@ TEST(ExportButtons, TheViewKeepsItsPreviewsAndErrorsEndInAMessage) {
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(run.ws.graphics.render.previewCells[static_cast<size_t>(i)].visible, i < 3) << i;
     EXPECT_EQ(run.ws.graphics.render.previewCells[1].left, 704);
-    view.ShowPreviews();
-    EXPECT_EQ(view.previewCells[1]->pos(), QPoint(704, 40));
+    view.Previews->ShowPreviews();
+    EXPECT_EQ(view.Previews->previewCells[1]->pos(), QPoint(704, 40));
 
     // Without a graphics directory the export stops with the file error's message.
     run.ws.settings.paths.gelaende[0].clear();

@@ -24,6 +24,7 @@
 #include "graphics/ColourTables.h"
 #include "graphics/GraphicsState.h"
 #include "graphics/ui/PalettePage.h"
+#include "itemview/ui/MaskPanel.h"
 #include "itemview/ui/ViewPage.h"
 #include "session/OpenContainer.h"
 #include "session/Workspace.h"
@@ -210,10 +211,10 @@ TEST(PalettePage, ColourDialogOfTheConpoAndEntrancePanels) {
     PaletteProgram p;
     ViewPage& view = *p.form.ViewSheet;
     p.form.PageControl1->setCurrentWidget(&view);
-    view.FirePageControl->setCurrentWidget(view.findChild<QWidget*>("Conpo2Tab"));
+    view.Masks->FirePageControl->setCurrentWidget(view.findChild<QWidget*>("Conpo2Tab"));
     QApplication::processEvents();
-    TPanel* conpo = view.ConpoColorPanel;
-    TPanel* entrance = view.EntranceColorPanel;
+    TPanel* conpo = view.Masks->ConpoColorPanel;
+    TPanel* entrance = view.Masks->EntranceColorPanel;
     const QColor aqua(0, 255, 255), fuchsia(255, 0, 255);
 
     QColor preset;

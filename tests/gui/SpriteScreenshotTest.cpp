@@ -12,6 +12,9 @@
 #include <filesystem>
 
 #include "app/MainForm.h"
+#include "itemview/ui/AnimationPanel.h"
+#include "itemview/ui/MaskPanel.h"
+#include "itemview/ui/PreviewPanel.h"
 #include "itemview/ui/ViewPage.h"
 #include "session/ui/CreatePage.h"
 #include "tests/gui/SpriteFixture.h"
@@ -46,22 +49,22 @@ TEST(SpriteScreenshots, ViewEffectZoomAndExports) {
     shoot(form, "view.png");
     const char* maskShots[] = {"walkmask.png", "shotmask.png", "ownmask.png", "highmap.png"};
     for (int k = 0; k < 4; ++k) {
-        view.MasksPageControl->setCurrentIndex(k);
-        shoot(*view.MasksPageControl, maskShots[k]);
+        view.Masks->MasksPageControl->setCurrentIndex(k);
+        shoot(*view.Masks->MasksPageControl, maskShots[k]);
     }
-    shoot(*view.FirePageControl, "connections.png");
+    shoot(*view.Masks->FirePageControl, "connections.png");
 
     run.ClickRow(6, 1);
     view.PageControl3->setCurrentWidget(view.ShowEffectsTab);
     for (int t = 0; t < 3; ++t)
-        view.Timer1Timer();
+        view.ShowEffectsTab->Timer1Timer();
     shoot(form, "effect.png");
 
     run.ClickRow(0, 1);
-    view.PageControl2->setCurrentWidget(view.ZoomSheet);
-    view.Zoom1RadioButton->click();
+    view.PageControl2->setCurrentWidget(view.Previews->ZoomSheet);
+    view.Previews->Zoom1RadioButton->click();
     shoot(form, "zoom1.png");
-    view.Zoom0RadioButton->click();
+    view.Previews->Zoom0RadioButton->click();
 
     form.CreateSheet->SaveAllBitmapsButton->click();
     form.PageControl1->setCurrentWidget(form.CreateSheet);

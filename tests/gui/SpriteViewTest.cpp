@@ -9,7 +9,10 @@
 #include "app/MainForm.h"
 #include "core/ContainerState.h"
 #include "graphics/GraphicsState.h"
+#include "itemview/ui/AnimationPanel.h"
 #include "itemview/ui/EffectsPage.h"
+#include "itemview/ui/MaskPanel.h"
+#include "itemview/ui/PreviewPanel.h"
 #include "itemview/ui/ShadowPage.h"
 #include "itemview/ui/ViewPage.h"
 #include "session/Workspace.h"
@@ -40,7 +43,10 @@ TRgba CellColour(const TImageBox& box, int x, int y, int s) {
 struct View {
     test::PictureProgram run;
     ViewPage& page = *run.Form().ViewSheet;
-    TImageBox& Preview(int i) const { return *page.previewCells[static_cast<size_t>(i)]; }
+    PreviewPanel& previews = *page.Previews;
+    AnimationPanel& effect = *page.ShowEffectsTab;
+    MaskPanel& masks = *page.Masks;
+    TImageBox& Preview(int i) const { return *previews.previewCells[static_cast<size_t>(i)]; }
     int32_t CurrentId() const {
         return run.ws.container.currentItem ? run.ws.container.currentItem->entry.id : -1;
     }
@@ -57,7 +63,7 @@ TEST(SpriteView, SelectingAnItemShowsItsPreviewsAndMasks) {
 
     // Nine blocks: three columns of 110-pixel cells; the cells behind the last block are
     // hidden.
-    for (int i = 0; i < ViewPage::kPreviewCount; ++i)
+    for (int i = 0; i < PreviewPanel::kPreviewCount; ++i)
         EXPECT_EQ(v.Preview(i).isHidden(), i >= test::kHouseBlocks) << i;
     EXPECT_EQ(v.Preview(0).geometry(), QRect(530, 40, 110, 110));
     EXPECT_EQ(v.Preview(3).geometry(), QRect(530, 154, 61, 110));  // 40 x 72: 61.1 wide
@@ -90,28 +96,28 @@ TEST(SpriteView, SelectingAnItemShowsItsPreviewsAndMasks) {
 
     // Walk mask, 12 x 8 in 16-pixel cells, drawn as the rows are written in the fixture.
     const TRgba red = Rgba(255, 0, 0), green = Rgba(0, 128, 0);
-    EXPECT_RGBA(CellColour(*v.page.PaintBox1, 0, 0, 16), green);
-    EXPECT_RGBA(CellColour(*v.page.PaintBox1, 16, 16, 16), red);
-    EXPECT_RGBA(CellColour(*v.page.PaintBox1, 160, 48, 16), red);
-    EXPECT_RGBA(CellColour(*v.page.PaintBox1, 160, 16, 16), green);
+    EXPECT_RGBA(CellColour(*v.masks.PaintBox1, 0, 0, 16), green);
+    EXPECT_RGBA(CellColour(*v.masks.PaintBox1, 16, 16, 16), red);
+    EXPECT_RGBA(CellColour(*v.masks.PaintBox1, 160, 48, 16), red);
+    EXPECT_RGBA(CellColour(*v.masks.PaintBox1, 160, 16, 16), green);
     // Shot mask: 6 rows, own mask: 8 rows with cut corners.
-    EXPECT_RGBA(CellColour(*v.page.PaintBox2, 32, 16, 16), red);
-    EXPECT_RGBA(CellColour(*v.page.PaintBox2, 16, 16, 16), green);
-    EXPECT_RGBA(CellColour(*v.page.PaintBox3, 0, 0, 16), green);
-    EXPECT_RGBA(CellColour(*v.page.PaintBox3, 0, 16, 16), red);
+    EXPECT_RGBA(CellColour(*v.masks.PaintBox2, 32, 16, 16), red);
+    EXPECT_RGBA(CellColour(*v.masks.PaintBox2, 16, 16, 16), green);
+    EXPECT_RGBA(CellColour(*v.masks.PaintBox3, 0, 0, 16), green);
+    EXPECT_RGBA(CellColour(*v.masks.PaintBox3, 0, 16, 16), red);
     // Height map, 8 x 6 in 25-pixel cells: column 0 is on the right; 255 is red.
-    EXPECT_RGBA(CellColour(*v.page.PaintBox4, 175, 0, 25), Rgba(0, 0, 0));
-    EXPECT_RGBA(CellColour(*v.page.PaintBox4, 125, 25, 25), red);
-    EXPECT_RGBA(CellColour(*v.page.PaintBox4, 0, 125, 25), Rgba(232, 232, 232));  // 58
+    EXPECT_RGBA(CellColour(*v.masks.PaintBox4, 175, 0, 25), Rgba(0, 0, 0));
+    EXPECT_RGBA(CellColour(*v.masks.PaintBox4, 125, 25, 25), red);
+    EXPECT_RGBA(CellColour(*v.masks.PaintBox4, 0, 125, 25), Rgba(232, 232, 232));  // 58
     // Connection picture, 17-pixel cells: the walk mask inside a border that carries the
     // connection points (aqua) and the entrances (fuchsia).
-    EXPECT_RGBA(CellColour(*v.page.PaintBox5, 34, 34, 17), Rgba(255, 255, 0));
-    EXPECT_RGBA(CellColour(*v.page.PaintBox5, 17, 17, 17), Rgba(0, 255, 0));
-    EXPECT_RGBA(CellColour(*v.page.PaintBox5, 221, 68, 17), Rgba(0, 255, 255));   // o 0, y 3
-    EXPECT_RGBA(CellColour(*v.page.PaintBox5, 85, 153, 17), Rgba(0, 255, 255));   // o 1, x 7
-    EXPECT_RGBA(CellColour(*v.page.PaintBox5, 0, 102, 17), Rgba(0, 255, 255));    // o 2, y 5
-    EXPECT_RGBA(CellColour(*v.page.PaintBox5, 136, 0, 17), Rgba(0, 255, 255));    // o 3, x 4
-    EXPECT_RGBA(CellColour(*v.page.PaintBox5, 161, 136, 17), Rgba(255, 0, 255));  // (7, 14)
+    EXPECT_RGBA(CellColour(*v.masks.PaintBox5, 34, 34, 17), Rgba(255, 255, 0));
+    EXPECT_RGBA(CellColour(*v.masks.PaintBox5, 17, 17, 17), Rgba(0, 255, 0));
+    EXPECT_RGBA(CellColour(*v.masks.PaintBox5, 221, 68, 17), Rgba(0, 255, 255));   // o 0, y 3
+    EXPECT_RGBA(CellColour(*v.masks.PaintBox5, 85, 153, 17), Rgba(0, 255, 255));   // o 1, x 7
+    EXPECT_RGBA(CellColour(*v.masks.PaintBox5, 0, 102, 17), Rgba(0, 255, 255));    // o 2, y 5
+    EXPECT_RGBA(CellColour(*v.masks.PaintBox5, 136, 0, 17), Rgba(0, 255, 255));    // o 3, x 4
+    EXPECT_RGBA(CellColour(*v.masks.PaintBox5, 161, 136, 17), Rgba(255, 0, 255));  // (7, 14)
 }
 
 TEST(SpriteView, TheRowHandlerFollowsItsRules) {
@@ -130,11 +136,11 @@ TEST(SpriteView, TheRowHandlerFollowsItsRules) {
     v.run.ClickRow(0, 2);
     EXPECT_EQ(v.CurrentId(), test::kEveningItem);
     EXPECT_EQ(v.run.ws.graphics.palette.palIdPanel, "2");
-    EXPECT_EQ(page.previewCells[1]->pos(), QPoint(704, 40));
+    EXPECT_EQ(v.previews.previewCells[1]->pos(), QPoint(704, 40));
     EXPECT_RGBA(PixelAt(v.Preview(0), 0.45, 0.38), PictureRgb(2, test::kRoof));
     // The item has no masks: its mask boxes do not keep the house's.
     const QColor face = page.palette().color(QPalette::Button);
-    EXPECT_RGBA(CellColour(*page.PaintBox1, 16, 16, 16),
+    EXPECT_RGBA(CellColour(*v.masks.PaintBox1, 16, 16, 16),
                 Rgba(static_cast<uint8_t>(face.red()), static_cast<uint8_t>(face.green()),
                      static_cast<uint8_t>(face.blue())));
 
@@ -172,10 +178,10 @@ TEST(SpriteView, AnUnshowableHeightEndsTheSelectionKeepingWhatWasDrawn) {
     ASSERT_EQ(v.run.boxes.messages.size(), 1u);
     EXPECT_NE(v.run.boxes.messages[0].find("height 100"), std::string::npos);
     // Rows 5 .. 3 and the start of row 2 are drawn; no colour table, no previews follow.
-    EXPECT_RGBA(CellColour(*v.page.PaintBox4, 0, 125, 25), Rgba(232, 232, 232));
-    EXPECT_RGBA(CellColour(*v.page.PaintBox4, 175, 50, 25), Rgba(48, 48, 48));  // c 0: 12
+    EXPECT_RGBA(CellColour(*v.masks.PaintBox4, 0, 125, 25), Rgba(232, 232, 232));
+    EXPECT_RGBA(CellColour(*v.masks.PaintBox4, 175, 50, 25), Rgba(48, 48, 48));  // c 0: 12
     const QColor face = v.page.palette().color(QPalette::Button);
-    EXPECT_EQ(v.page.PaintBox4->Picture().pixelColor(100 + 12, 50 + 12), face);  // c 3
+    EXPECT_EQ(v.masks.PaintBox4->Picture().pixelColor(100 + 12, 50 + 12), face);  // c 3
     EXPECT_EQ(v.run.ws.graphics.render.shownBlockCount, 0);
     EXPECT_TRUE(v.run.ws.graphics.palette.palIdPanel.empty());
 }
@@ -185,43 +191,42 @@ TEST(SpriteView, TheEffectPagePlaysTheFramesDoubled) {
     ViewPage& page = v.page;
     v.run.ClickRow(6, 1);
     ASSERT_EQ(v.run.ws.graphics.render.shownBlockCount, test::kFlameFrames);
-    EXPECT_FALSE(page.Timer1->isActive());
+    EXPECT_FALSE(v.effect.Timer1->isActive());
 
     page.PageControl3->setCurrentWidget(page.ShowEffectsTab);
-    EXPECT_TRUE(page.Timer1->isActive());
-    EXPECT_EQ(page.Timer1->interval(), 50);  // the slider's position
+    EXPECT_TRUE(v.effect.Timer1->isActive());
+    EXPECT_EQ(v.effect.Timer1->interval(), 50);  // the slider's position
 
     // Each tick shows the next preview at twice its size, its fuchsia ground transparent.
     std::vector<QImage> frames;
     for (int t = 0; t < test::kFlameFrames + 1; ++t) {
-        page.Timer1Timer();
-        frames.push_back(page.Image1->Picture());
+        v.effect.Timer1Timer();
+        frames.push_back(v.effect.Image1->Picture());
     }
     const QImage& first = frames.front();
     ASSERT_EQ(first.size(), 2 * v.Preview(0).Picture().size());
-    EXPECT_EQ(page.Image1->size(), first.size());
+    EXPECT_EQ(v.effect.Image1->size(), first.size());
     EXPECT_EQ(first.pixelColor(0, 0).alpha(), 0);
-    EXPECT_EQ(PixelAt(*page.Image1, 0.5, 0.97), PixelAt(v.Preview(0), 0.5, 0.97));
-    EXPECT_EQ(AlphaOf(PixelAt(*page.Image1, 0.5, 0.97)), 192);
+    EXPECT_EQ(PixelAt(*v.effect.Image1, 0.5, 0.97), PixelAt(v.Preview(0), 0.5, 0.97));
+    EXPECT_EQ(AlphaOf(PixelAt(*v.effect.Image1, 0.5, 0.97)), 192);
     EXPECT_NE(frames[1], frames[0]);
     EXPECT_EQ(frames[test::kFlameFrames], frames[0]);  // after the last frame, the first
 
-    page.TrackBar1->setValue(10);
-    EXPECT_EQ(page.Timer1->interval(), 10);
+    v.effect.TrackBar1->setValue(10);
+    EXPECT_EQ(v.effect.Timer1->interval(), 10);
     page.PageControl3->setCurrentWidget(page.NormalTab);
-    EXPECT_FALSE(page.Timer1->isActive());
+    EXPECT_FALSE(v.effect.Timer1->isActive());
 
     // Selecting a row stops a running animation.
     page.PageControl3->setCurrentWidget(page.ShowEffectsTab);
-    ASSERT_TRUE(page.Timer1->isActive());
+    ASSERT_TRUE(v.effect.Timer1->isActive());
     v.run.ClickRow(0, 1);
-    EXPECT_FALSE(page.Timer1->isActive());
+    EXPECT_FALSE(v.effect.Timer1->isActive());
     EXPECT_TRUE(v.run.boxes.messages.empty());
 }
 
 TEST(SpriteView, TheZoomButtonsChooseTheLevelAndRenderAgain) {
     View v;
-    ViewPage& page = v.page;
     v.run.ClickRow(0, 1);
     struct ZoomCase {
         QRadioButton* button;
@@ -229,9 +234,9 @@ TEST(SpriteView, TheZoomButtonsChooseTheLevelAndRenderAgain) {
         uint8_t window;
         bool lastBlocksShown;  // zoom 2 lists only the first 7 blocks
     };
-    const ZoomCase cases[] = {{page.Zoom1RadioButton, 1, test::kGold, true},
-                              {page.Zoom2RadioButton, 2, test::kInk, false},
-                              {page.Zoom0RadioButton, 0, test::kWindow, true}};
+    const ZoomCase cases[] = {{v.previews.Zoom1RadioButton, 1, test::kGold, true},
+                              {v.previews.Zoom2RadioButton, 2, test::kInk, false},
+                              {v.previews.Zoom0RadioButton, 0, test::kWindow, true}};
     for (const ZoomCase& c : cases) {
         c.button->click();
         EXPECT_TRUE(c.button->isChecked());
@@ -261,10 +266,10 @@ TEST(SpriteView, KeyboardAndMouseReachTheHandlers) {
 
     // The zoom buttons answer the arrow keys like clicks.
     ViewPage& page = v.page;
-    page.PageControl2->setCurrentWidget(page.ZoomSheet);
-    page.Zoom0RadioButton->setFocus();
-    QTest::keyClick(page.Zoom0RadioButton, Qt::Key_Down);
-    EXPECT_TRUE(page.Zoom1RadioButton->isChecked());
+    page.PageControl2->setCurrentWidget(v.previews.ZoomSheet);
+    v.previews.Zoom0RadioButton->setFocus();
+    QTest::keyClick(v.previews.Zoom0RadioButton, Qt::Key_Down);
+    EXPECT_TRUE(v.previews.Zoom1RadioButton->isChecked());
     EXPECT_EQ(v.run.ws.graphics.activeZoom, 1);
     form.hide();
 }

@@ -7,15 +7,18 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <algorithm>
+#include <map>
 
 #include "app/MainForm.h"
 
+#include "app/Captions.h"
 #include "app/GuiHost.h"
 #include "app/Windows.h"
 #include "core/ContainerState.h"
 #include "graphics/GraphicsState.h"
 #include "graphics/ui/PalettePage.h"
 #include "itemview/ui/EffectsPage.h"
+#include "itemview/ui/PreviewPanel.h"
 #include "itemview/ui/ShadowPage.h"
 #include "itemview/ui/ViewPage.h"
 #include "session/Workspace.h"
@@ -143,103 +146,20 @@ TEST(GuiStartup, EveryCaptionComesFromItsLine) {
     ASSERT_FALSE(run.w.form1->Terminated());
     auto L = [](int n) { return QString("L%1").arg(n); };
 
-    const std::pair<int, const char*> captions[] = {
-        {6, "OpenButton"},
-        {101, "ErrorLabel"},
-        {111, "ZoomSheet"},
-        {112, "ZoomLabel"},
-        {113, "Zoom0RadioButton"},
-        {114, "Zoom1RadioButton"},
-        {115, "Zoom2RadioButton"},
-        {131, "PaletteSheet"},
-        {132, "AnzPalettenLabel"},
-        {133, "LblSelectedColor"},
-        {134, "LblColorUnderCursor"},
-        {135, "TranspGroup"},
-        {136, "clFuchsiaRadio"},
-        {137, "clUserRadio"},
-        {138, "clBlackRadio"},
-        {140, "SavePalettes"},
-        {151, "TabSheet13"},
-        {152, "Zoom0Label37"},
-        {153, "Zoom0Label38"},
-        {154, "Zoom0Label39"},
-        {155, "FormatLabel"},
-        {156, "TotalSizeN"},
-        {156, "TotalSizeS"},
-        {156, "TotalSizeE"},
-        {186, "CreateSheet"},
-        {187, "PathGroupBox"},
-        {188, "Zoom0Label"},
-        {189, "Zoom1Label"},
-        {190, "Zoom2Label"},
-        {191, "ElementePfadLabel"},
-        {192, "BGruppenPfadLabel"},
-        {193, "ClutsPfadLabel"},
-        {194, "ShadowPfadLabel"},
-        {194, "ShadowPfadLabel1"},
-        {194, "ShadowPfadLabel2"},
-        {195, "EffektPfadLabel"},
-        {195, "EffektPfadLabel1"},
-        {195, "EffektPfadLabel2"},
-        {196, "BSHPfadLabel"},
-        {197, "AlphaPfadLabel1"},
-        {197, "AlphaPfadLabel2"},
-        {197, "AlphaPfadLabel3"},
-        {198, "AutoCheck"},
-        {200, "SaveGroupBox"},
-        {201, "SaveAllBitmapsButton"},
-        {203, "SaveSBitmapsButton"},
-        {204, "SaveEBitmapsButton"},
-        {205, "SaveBuildingsButton"},
-        {206, "SaveShBuildingsButton"},
-        {207, "AlphaCheck"},
-        {211, "WriteNewButton"},
-        {212, "DissectButton"},
-        {221, "ViewSheet"},
-        {230, "StrucLabel3a"},
-        {230, "StrucLabel4a"},
-        {230, "StrucLabel5a"},
-        {230, "StrucLabel6a"},
-        {233, "StrucLabel6b"},
-        {234, "StrucLabel6c"},
-        {331, "EffectsSheet"},
-        {346, "ShadowSheet"},
-        {347, "ShadowLabel"},
-        {351, "BGruppenSheet"},
-        {352, "ReadBGruppeButton"},
-        {353, "SaveBGruppeButton"},
-        {354, "SaveOrigBGruppeButton"},
-        {355, "ResetBGruppeButton"},
-        {360, "PioniereTab"},
-        {361, "SiedlerTab"},
-        {362, "BuergerTab"},
-        {363, "KaufleuteTab"},
-        {364, "AristokratenTab"},
-        {365, "EinstellungenTab"},
-        {366, "BedarfsTab"},
-        {367, "InfrstrukturTab"},
-        // The hex display window.
-        {176, "HexSheet"},
-        {171, "DebugSheet"},
-        {172, "DebugCheck"},
-        {173, "ClrDebugMemoButton"},
-        // Step 12: found by name, later assignments win.
-        {222, "AdrLabel1"},
-        {222, "AdrLabel13"},
-        {223, "StrucLabel1"},
-        {223, "StrucLabel12"},
-        {231, "StrucLabel11"},
-        {232, "StrucLabel13"},
-        {235, "StrucLabel16"},
-        {235, "StrucLabel17"},
-    };
-    for (const auto& [line, name] : captions)
-        EXPECT_EQ(run.Caption(name), L(line)) << name;
-    for (int i = 1; i <= 33; ++i)
-        EXPECT_EQ(run.Caption(qPrintable(QString("HeadLabel%1").arg(i))), L(240 + i));
-    for (int i = 1; i <= 32; ++i)
-        EXPECT_EQ(run.Caption(qPrintable(QString("Prod3Label%1").arg(i))), L(275 + i));
+    // Every control of the main window's caption table shows its line, a control named
+    // twice the line set last (step 12 after step 10).
+    std::map<std::string, int> expected;
+    for (const std::vector<TCaptionLine>* table : {&MainCaptionLines(), &DetailLabelLines()})
+        for (const TCaptionLine& c : *table)
+            expected[c.control] = c.line;
+    // The hex display window.
+    for (const auto& [line, name] : {std::pair{176, "HexSheet"},
+                                     {171, "DebugSheet"},
+                                     {172, "DebugCheck"},
+                                     {173, "ClrDebugMemoButton"}})
+        expected[name] = line;
+    for (const auto& [name, line] : expected)
+        EXPECT_EQ(run.Caption(name.c_str()), L(line)) << name;
 
     TForm1& f = *run.w.form1;
     EXPECT_EQ(f.windowTitle(), L(1));
@@ -281,18 +201,19 @@ TEST(GuiStartup, TypeListsFillTheirComboBoxes) {
     StartedProgram run(pf);
     ASSERT_FALSE(run.w.form1->Terminated());
     const ViewPage& v = *run.w.form1->ViewSheet;
-    for (QComboBox* box : {v.RohTypeComboBox1, v.RohTypeComboBox2}) {
+    for (QComboBox* box : {v.fields.RohTypeComboBox1, v.fields.RohTypeComboBox2}) {
         ASSERT_EQ(box->count(), 2);
         EXPECT_EQ(box->itemText(1), QString::fromUtf8("K\xC3\x96HLE coal"));
     }
-    for (QComboBox* box : {v.WareTypeComboBox1, v.WareTypeComboBox2}) {
+    for (QComboBox* box : {v.fields.WareTypeComboBox1, v.fields.WareTypeComboBox2}) {
         ASSERT_EQ(box->count(), 3);
         EXPECT_NE(box->itemText(1), QString::fromUtf8("K\xC3\x96HLE coal"));
     }
-    EXPECT_EQ(static_cast<size_t>(v.ProdTypeComboBox->count()), run.ws.texts.ProdTypeList.size());
-    EXPECT_EQ(static_cast<size_t>(v.ForschTypeComboBox->count()),
+    EXPECT_EQ(static_cast<size_t>(v.fields.ProdTypeComboBox->count()),
+              run.ws.texts.ProdTypeList.size());
+    EXPECT_EQ(static_cast<size_t>(v.fields.ForschTypeComboBox->count()),
               run.ws.texts.ForschTypeList.size());
-    EXPECT_EQ(static_cast<size_t>(v.InframinTypeComboBox->count()),
+    EXPECT_EQ(static_cast<size_t>(v.fields.InframinTypeComboBox->count()),
               run.ws.texts.InframinList.size());
 }
 
@@ -301,8 +222,8 @@ TEST(GuiStartup, PreviewCellsAreLaidOutInSixColumns) {
     StartedProgram run(pf);
     const ViewPage& v = *run.w.form1->ViewSheet;
     const QColor face = v.palette().color(QPalette::Button);
-    for (int i = 0; i < ViewPage::kPreviewCount; ++i) {
-        const TImageBox* cell = v.previewCells[static_cast<size_t>(i)];
+    for (int i = 0; i < PreviewPanel::kPreviewCount; ++i) {
+        const TImageBox* cell = v.Previews->previewCells[static_cast<size_t>(i)];
         ASSERT_NE(cell, nullptr) << i;
         EXPECT_EQ(cell->geometry(), QRect(520 + 59 * (i % 6), 8 + 59 * (i / 6), 55, 55)) << i;
         EXPECT_TRUE(v.isAncestorOf(cell));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -84,6 +85,69 @@ TEST(GridView, MouseUpAndReturnReportGridCoordinates) {
     QTest::keyClick(&view, Qt::Key_Return);
     ASSERT_EQ(mouseUp.count(), 3);
     EXPECT_EQ(mouseUp[2][1].toInt(), 5);
+}
+
+// A sheet (the population-group grids): every row a cell row, the fixed part painted apart.
+TEST(StringGridModel, SheetShowsEveryCellAndMarksTheFixedPart) {
+    TStringGrid grid = MakeGrid(4);
+    TStringGridModel model(grid, 1, 1);
+    EXPECT_EQ(model.Style(), TGridStyle::Sheet);
+    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), "Titel");
+    EXPECT_EQ(model.data(model.index(2, 0)).toString(), "102");
+    struct FixedCase {
+        int row, col;
+        bool fixed;
+    };
+    for (const FixedCase& c : {FixedCase{0, 2, true}, {3, 0, true}, {2, 1, false}, {3, 2, false}})
+        EXPECT_EQ(model.data(model.index(c.row, c.col), Qt::BackgroundRole).isValid(), c.fixed)
+            << c.row << "," << c.col;
+    TStringGridModel list(grid);
+    EXPECT_FALSE(list.data(list.index(0, 0), Qt::BackgroundRole).isValid());
+}
+
+TEST(GridView, SheetIsAsLargeAsItsCellsAndItsColumnsOnlyWiden) {
+    TStringGrid grid = MakeGrid(3);
+    TStringGridModel model(grid, 1, 1);
+    TGridView view("ErzGrid", &model);
+    EXPECT_TRUE(view.horizontalHeader()->isHidden());
+    const QFontMetrics fm = view.fontMetrics();
+    auto size = [&] {
+        int w = 2 * view.frameWidth() + 1, h = 2 * view.frameWidth() + 1;
+        for (int c = 0; c < model.columnCount(); ++c)
+            w += view.columnWidth(c);
+        for (int r = 0; r < model.rowCount(); ++r)
+            h += view.rowHeight(r);
+        return QSize(w, h);
+    };
+    EXPECT_EQ(view.size(), size());
+    EXPECT_GT(view.columnWidth(1), fm.horizontalAdvance("Haus 2"));
+    const int narrow = view.columnWidth(1);
+
+    grid.Cell(1, 2) = std::string(40, 'W');
+    model.Refresh();
+    const int wide = view.columnWidth(1);
+    EXPECT_GT(wide, fm.horizontalAdvance(QString(40, 'W')));
+    EXPECT_GT(wide, narrow);
+    EXPECT_EQ(view.size(), size());
+    grid.Cell(1, 2) = "x";
+    model.Refresh();
+    EXPECT_EQ(view.columnWidth(1), wide) << "a column never narrows";
+
+    // Sheet coordinates are grid coordinates; the button goes with the mouse-up.
+    view.show();
+    QApplication::processEvents();
+    QSignalSpy mouseUp(&view, &TGridView::MouseUp);
+    QTest::mouseClick(view.viewport(), Qt::RightButton, {}, view.CellRect(1, 2).center());
+    ASSERT_EQ(mouseUp.count(), 1);
+    EXPECT_EQ(mouseUp[0][0].toInt(), 1);
+    EXPECT_EQ(mouseUp[0][1].toInt(), 2);
+    EXPECT_EQ(mouseUp[0][2].value<Qt::MouseButton>(), Qt::RightButton);
+    view.setCurrentIndex(model.index(0, 2));
+    QTest::keyClick(&view, Qt::Key_Return);
+    ASSERT_EQ(mouseUp.count(), 2);
+    EXPECT_EQ(mouseUp[1][0].toInt(), 2);
+    EXPECT_EQ(mouseUp[1][1].toInt(), 0);
 }
 
 }  // namespace
