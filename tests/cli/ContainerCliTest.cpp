@@ -201,7 +201,7 @@ TEST(ReportCli, WritesEachReportWholeAndTheSameTwice) {
         std::string expected;
     };
     const Case cases[] = {
-        {"buildings", "12,4,3,Haus\r\n750,0,0,\r\n13,4,3,\r\n"},
+        {"buildings", "12,4,3,Haus\r\n750,,,\r\n13,4,3,\r\n"},  // 750 has no HEAD
         {"buildings-short", "12 Haus\r\n750 \r\n13 \r\n"},
         {"bsh", std::string(kBshListHeader) + "\r\n"},
     };
