@@ -217,8 +217,8 @@ TEST(ReportCli, WritesEachReportWholeAndTheSameTwice) {
     }
     // The block list holds a line for each item with graphics, behind the heading.
     const std::string bsh = test::ReadFile(dir / "bsh.txt");
-    EXPECT_THAT(bsh, StartsWith(std::string(kBshListHeader) + "\r\n12,"));
-    EXPECT_THAT(bsh, HasSubstr("\r\n750,"));
+    EXPECT_THAT(bsh, StartsWith(std::string(kBshListHeader) + "\r\n  12,"));
+    EXPECT_THAT(bsh, HasSubstr("\r\n 750,"));
 }
 
 TEST(ReportCli, RefusesTheContainerAndAMissingDirectory) {
