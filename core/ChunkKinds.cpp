@@ -333,7 +333,7 @@ TChunkDesc Mask(TChunkKind kind, std::string_view name) {
     b.template Position<&C::position>();
     b.template Add<&C::columns>("columns", kNoOffset);
     b.template Add<&C::rows>("rows", kNoOffset);
-    b.Cells(
+    TFieldDesc& cells = b.Cells(
         "cells", 16, 4, 32,
         [](const TItemRecord& r) {
             return TCellShape{static_cast<size_t>(std::clamp(PartOf<Part>(r).rows, 0, 32)), 32};
@@ -341,6 +341,7 @@ TChunkDesc Mask(TChunkKind kind, std::string_view name) {
         [](const TItemRecord& r, size_t row, size_t col) {
             return PartOf<Part>(r).Cell(static_cast<int>(row), static_cast<int>(col));
         });
+    cells.cellBits = true;
     b.Read([](const TChunkRead& c) { ReadMask(c, PartOf<Part>(c.item)); });
     return b.Build();
 }
@@ -445,7 +446,9 @@ TChunkDesc Colors() {
     TChunkBuilder<&TItemRecord::colors> b(TChunkKind::Colors, "COLORS");
     b.Position<&C::position>();
     b.Size<&C::size>();
-    b.List<&C::values>("values", 16).gridColumn = 5;
+    TFieldDesc& values = b.List<&C::values>("values", 16);
+    values.countedBySize = true;
+    values.gridColumn = 5;
     b.Read(&ReadColors);
     return b.Build();
 }
@@ -515,12 +518,12 @@ const TFieldDesc* TChunkDesc::SizeField() const {
     return nullptr;
 }
 
-size_t TChunkDesc::Entries(const TItemRecord& item, const TFieldDesc& table) const {
+size_t TChunkDesc::Entries(const TItemRecord& item, const TFieldDesc& field) const {
     const TFieldDesc* size = SizeField();
-    if (!size || table.step <= 0)
+    if (!size || field.step <= 0)
         return 0;
-    const int64_t n = std::get<int64_t>(size->Value(item)) / table.step;
-    return n <= 0 ? 0 : std::min(static_cast<size_t>(n), table.count);
+    const int64_t n = std::get<int64_t>(size->Value(item)) / field.step;
+    return n <= 0 ? 0 : std::min(static_cast<size_t>(n), field.count);
 }
 
 const std::array<TChunkDesc, kChunkKindCount>& ChunkDescs() {

@@ -109,8 +109,11 @@ struct TFieldDesc {
     // Byte distance between the elements of a list, the size of a table's entry, the row
     // length of cells; 0 for a list of texts, which follow one another with their zero bytes.
     int32_t step = 0;
-    size_t count =
-        1;  // elements of a list (1: one value); most entries of a table or rows of cells
+    // Values of a list (1: one value), most entries of a table, most rows of cells.
+    size_t count = 1;
+    // A list of which the chunk stores as many values as its size describes (Entries), the
+    // others keeping what the parser set.
+    bool countedBySize = false;
     TFieldCondition condition;
     bool chunkSize = false;  // the size the chunk's header holds (at +12 or +6, as its type says)
     int gridColumn = -1;     // also shown in this column of AnlagenGrid (a list: its first value)
@@ -122,7 +125,9 @@ struct TFieldDesc {
     std::string_view overflowName;
     void (*entryDone)(TItemRecord& item, size_t entry) = nullptr;
 
-    // Cells: how many rows and columns the record holds, and one cell.
+    // Cells: a row is an int32 whose bit k is the cell of column k (cellBits), or a byte per
+    // cell; how many rows and columns the record holds, and one cell.
+    bool cellBits = false;
     TCellShape (*shape)(const TItemRecord& item) = nullptr;
     uint8_t (*cell)(const TItemRecord& item, size_t row, size_t column) = nullptr;
 
@@ -168,8 +173,9 @@ struct TChunkDesc {
     int32_t Position(const TItemRecord& item) const { return positionValue(item); }
     // The field holding the chunk's size, or nullptr when the record does not keep it.
     const TFieldDesc* SizeField() const;
-    // Entries of a table that the record's size describes, within the table's capacity.
-    size_t Entries(const TItemRecord& item, const TFieldDesc& table) const;
+    // Entries of a table, or values of a list counted by size, that the record's size
+    // describes, within the field's capacity.
+    size_t Entries(const TItemRecord& item, const TFieldDesc& field) const;
 
     int32_t& (*position)(TItemRecord& item) = nullptr;
     int32_t (*positionValue)(const TItemRecord& item) = nullptr;
