@@ -103,7 +103,7 @@ struct TCellShape {
 };
 
 struct TFieldDesc {
-    std::string label;
+    std::string label;  // as the details view shows it (Word1, Single2, ...), or show's name
     TFieldType type = TFieldType::Int32;
     int32_t offset = kNoOffset;  // a table column's offset counts from the start of its entry
     // Byte distance between the elements of a list, the size of a table's entry, the row
