@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "core/ChunkKinds.h"
+#include "core/ContainerState.h"
 #include "core/Errors.h"
 #include "core/ItemRecord.h"
 #include "core/Primitives.h"
