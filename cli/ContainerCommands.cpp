@@ -8,6 +8,7 @@
 
 #include "bgruppen/BGruppenState.h"
 #include "cli/Cli.h"
+#include "core/ChunkKinds.h"
 #include "core/Container.h"
 #include "core/ContainerState.h"
 #include "core/Errors.h"
@@ -122,53 +123,58 @@ json Array(const std::array<T, N>& values, size_t count = N) {
     return a;
 }
 
-// The count of entries a size field describes, within the table's capacity.
-size_t Count(int64_t size, int per, size_t capacity) {
-    return size <= 0 ? 0 : std::min(static_cast<size_t>(size / per), capacity);
+// One value as the record holds it.
+json Value(const TFieldValue& v) {
+    if (const auto* text = std::get_if<std::string_view>(&v))
+        return Text(std::string(*text));
+    if (const auto* single = std::get_if<float>(&v))
+        return Num(*single);
+    return std::get<int64_t>(v);
 }
 
-json Named(const char* prefix, int first, std::initializer_list<int64_t> values) {
-    json j = json::object();
-    int n = first;
-    for (const int64_t v : values)
-        j[prefix + std::to_string(n++)] = v;
-    return j;
-}
-
-void Merge(json& into, const json& from) {
-    for (auto it = from.begin(); it != from.end(); ++it)
-        into[it.key()] = it.value();
-}
-
-json TypeText(const TTypeTextChunk& c) {
-    return {{"position", c.position},
-            {"text length", c.textLength},
-            {"line number", c.lineNumber},
-            {"text", Text(c.text)}};
-}
-
-json TypeTextPair(const TTypeTextPairChunk& c) {
-    return {{"position", c.position},
-            {"line numbers", {c.lineNumber[0], c.lineNumber[1]}},
-            {"texts", {Text(c.text[0]), Text(c.text[1])}}};
-}
-
-json Mask(const TMaskChunk& m) {
-    json cells = json::array();
-    for (int r = 0; r < std::clamp(m.rows, 0, 32); ++r) {
-        json row = json::array();
-        for (int c = 0; c < 32; ++c)
-            row.push_back(m.Cell(r, c));
-        cells.push_back(row);
+// A field under its label: one value, a list, a table's entries (as many as the size
+// describes) or rows of cells.
+json Field(const TChunkDesc& chunk, const TFieldDesc& f, const TItemRecord& r) {
+    switch (f.type) {
+        case TFieldType::Table: {
+            json entries = json::array();
+            for (size_t i = 0; i < chunk.Entries(r, f); ++i) {
+                json entry = json::object();
+                for (const TFieldDesc& column : f.columns)
+                    entry[column.label] = Value(column.Value(r, i));
+                entries.push_back(entry);
+            }
+            return entries;
+        }
+        case TFieldType::Cells: {
+            const TCellShape shape = f.shape(r);
+            json cells = json::array();
+            for (size_t row = 0; row < shape.rows; ++row) {
+                json cellRow = json::array();
+                for (size_t col = 0; col < shape.columns; ++col)
+                    cellRow.push_back(f.cell(r, row, col));
+                cells.push_back(cellRow);
+            }
+            return cells;
+        }
+        default:
+            break;
     }
-    return {{"position", m.position}, {"columns", m.columns}, {"rows", m.rows}, {"cells", cells}};
+    if (f.count == 1)
+        return Value(f.Value(r));
+    json values = json::array();
+    for (size_t i = 0; i < f.count; ++i)
+        values.push_back(Value(f.Value(r, i)));
+    return values;
 }
 
-json Points(const TPointsChunk& c) {
-    json pts = json::array();
-    for (size_t i = 0; i < Count(c.size, 8, 21); ++i)
-        pts.push_back({{"x", Num(c.points[i].x)}, {"y", Num(c.points[i].y)}});
-    return {{"position", c.position}, {"size", c.size}, {"points", pts}};
+// The chunk's position and its fields; a field laid out differently by size is given once.
+json Chunk(const TChunkDesc& chunk, const TItemRecord& r) {
+    json j = {{"position", chunk.Position(r)}};
+    for (const TFieldDesc& f : chunk.fields)
+        if (!j.contains(f.label))
+            j[f.label] = Field(chunk, f, r);
+    return j;
 }
 
 json Block(const TBshBlock& b) {
@@ -231,103 +237,21 @@ json ItemJson(const TItemRecord& r) {
                   {"size", r.entry.size},
                   {"Integer1", r.entry.integer1},
                   {"ID", r.entry.id}};
-    const auto& v = r.version2;
-    j["VERSION2"] = {{"position", v.position}, {"size", v.size},   {"Word0", v.word0},
-                     {"Word1", v.word1},       {"Word2", v.word2}, {"Integer0", v.integer0},
-                     {"Integer1", v.integer1}, {"Word3", v.word3}, {"Integer2", v.integer2},
-                     {"Integer3", v.integer3}};
-    const auto& h = r.head;
-    json head = {{"position", h.position}, {"size", h.size}};
-    Merge(head, Named("Byte", 1,
-                      {h.byte1, h.byte2, h.byte3, h.byte4, h.byte5, h.byte6, h.byte7, h.byte8}));
-    head["Word1"] = h.word1;
-    Merge(head, Named("Byte", 9, {h.byte9, h.byte10}));
-    Merge(head, Named("Word", 2, {h.word2, h.word3}));
-    Merge(head, Named("Byte", 11, {h.byte11, h.byte12, h.byte13, h.byte14}));
-    head["Single1"] = Num(h.single1);
-    Merge(head, Named("Word", 4, {h.word4, h.word5}));
-    head["Integer1"] = h.integer1;
-    Merge(head, Named("Byte", 15, {h.byte15, h.byte16, h.byte17, h.byte18}));
-    Merge(head,
-          Named("Word", 6,
-                {h.word6, h.word7, h.word8, h.word9, h.word10, h.word11, h.word12, h.word13}));
-    head["Integer2"] = h.integer2;
-    j["HEAD"] = head;
-    j["PRODTYPE"] = TypeText(r.prodType);
-    const auto& p = r.prod3;
-    json prod3 = {{"position", p.position}, {"size", p.size}};
-    for (size_t i = 0; i < 4; ++i)
-        prod3["Word" + std::to_string(i + 1)] = p.words[i];
-    for (size_t i = 0; i < 8; ++i)
-        prod3["Single" + std::to_string(i + 1)] = Num(p.singles[i]);
-    for (size_t i = 0; i < 10; ++i)
-        prod3["Byte" + std::to_string(i + 1)] = p.bytes[i];
-    for (size_t i = 4; i < 12; ++i)
-        prod3["Word" + std::to_string(i + 1)] = p.words[i];
-    prod3["Byte11"] = p.bytes[10];
-    prod3["Byte12"] = p.bytes[11];
-    j["PROD3"] = prod3;
-    j["INFRAMIN"] = TypeText(r.inframin);
-    j["FORSCHTYPE"] = TypeText(r.forschType);
-    j["WARE"] = TypeTextPair(r.ware);
-    j["ROHSTOFF"] = TypeTextPair(r.rohstoff);
-    j["BAUSAMPLE"] = {{"position", r.bauSample.position},
-                      {"text length", r.bauSample.textLength},
-                      {"text", Text(r.bauSample.text)}};
-    j["WALKMASK"] = Mask(r.walkMask);
-    j["SHOTMASK"] = Mask(r.shotMask);
-    j["OWNMASK"] = Mask(r.ownMask);
-    json hm = json::array();
-    for (int row = 0; row < std::clamp(r.highMap.rows, 0, 24); ++row)
-        hm.push_back(Array(r.highMap.cells[static_cast<size_t>(row)],
-                           static_cast<size_t>(std::clamp(r.highMap.width, 0, 24))));
-    j["HIGHMAP"] = {{"position", r.highMap.position},
-                    {"size", r.highMap.size},
-                    {"width", r.highMap.width},
-                    {"rows", r.highMap.rows},
-                    {"cells", hm}};
-    json fp = json::array();
-    for (size_t i = 0; i < Count(r.firePos.size, 12, 21); ++i) {
-        const auto& pt = r.firePos.points[i];
-        fp.push_back({{"x", Num(pt.x)}, {"y", Num(pt.y)}, {"z", Num(pt.z)}});
-    }
-    j["FIREPOS"] = {{"position", r.firePos.position}, {"size", r.firePos.size}, {"points", fp}};
-    j["OBJECTPOS"] = {{"position", r.objectPos.position}, {"size", r.objectPos.size}};
-    j["SCHUSS"] = Points(r.schuss);
-    j["FIRE"] = Points(r.fire);
-    j["AUSPOS"] = Points(r.ausPos);
-    json cp = json::array();
-    for (size_t i = 0; i < Count(r.conpo2.size, 3, 64); ++i)
-        cp.push_back(
-            {{"x", r.conpo2.x[i]}, {"y", r.conpo2.y[i]}, {"orientation", r.conpo2.orientation[i]}});
-    j["CONPO2"] = {{"position", r.conpo2.position}, {"size", r.conpo2.size}, {"entries", cp}};
-    const auto& w = r.wplane;
-    j["WPLANE"] = {{"position", w.position}, {"size", w.size},
-                   {"Integer1", w.integer1}, {"Singles1", Array(w.singles1)},
-                   {"Integer2", w.integer2}, {"Singles2", Array(w.singles2)}};
-    json ep = json::array();
-    for (size_t i = 0; i < Count(r.entrance.size, 8, 32); ++i)
-        ep.push_back({{"x", Num(r.entrance.x[i])},
-                      {"y", Num(r.entrance.y[i])},
-                      {"grid x", r.entrance.gridX[i]},
-                      {"grid y", r.entrance.gridY[i]}});
-    j["ENTRANCE"] = {{"position", r.entrance.position}, {"size", r.entrance.size}, {"points", ep}};
-    j["COLORS"] = {{"position", r.colors.position},
-                   {"size", r.colors.size},
-                   {"values", Array(r.colors.values)}};
+    for (const TChunkDesc& chunk : ChunkDescs())
+        j[std::string(chunk.name)] = Chunk(chunk, r);
     json codes = json::array();
     for (int i = 0; i < r.chunkCodes.count; ++i)
         codes.push_back(r.chunkCodes.codes[static_cast<size_t>(i)]);
-    j["HAEUSER"] = {{"position", r.houseGraphicsPos},
-                    {"size", r.houseSize},
-                    {"chunkCodes", codes},
-                    {"ENTRY", GraphicsEntry(r.graphicsEntry)},
-                    {"normal", Group(r.normal())},
-                    {"SHADOW", {{"position", r.shadowPos}, {"values", Array(r.shadowValues)}}},
-                    {"shadow", Group(r.shadow())},
-                    {"effect ENTRY", GraphicsEntry(r.effectEntry)},
-                    {"effects", Group(r.effects())},
-                    {"blockErrorFlag", r.blockErrorFlag}};
+    // The graphics part of HAEUSER.
+    json& house = j["HAEUSER"];
+    house["chunkCodes"] = codes;
+    house["ENTRY"] = GraphicsEntry(r.graphicsEntry);
+    house["normal"] = Group(r.normal());
+    house["SHADOW"] = {{"position", r.shadowPos}, {"values", Array(r.shadowValues)}};
+    house["shadow"] = Group(r.shadow());
+    house["effect ENTRY"] = GraphicsEntry(r.effectEntry);
+    house["effects"] = Group(r.effects());
+    house["blockErrorFlag"] = r.blockErrorFlag;
     return j;
 }
 

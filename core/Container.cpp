@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ChunkKinds.h"
 #include "core/ContainerState.h"
 #include "core/FileImage.h"
 #include "core/Host.h"
@@ -285,8 +286,8 @@ void BuildItemTable(const TFileImages& files, const TTextLists& texts, TContaine
     }
 
     const TextList& ids = texts.IdentifierList;
-    for (int k = 1; k <= 23; ++k)
-        ListLine(ids, k, "IDENTIFIERS.txt");
+    for (const TChunkDesc& chunk : ChunkDescs())
+        ListLine(ids, chunk.Number(), "IDENTIFIERS.txt");
     const TParseContext parse{files, texts, grid};
     int32_t lastScanPos = pos;
     int n = 0;
@@ -323,8 +324,9 @@ void BuildItemTable(const TFileImages& files, const TTextLists& texts, TContaine
             scan.scanPos = pos;
             scan.row = n;
             scan.graphics = graphics;
-            for (int k = 1; k <= 23; ++k)
-                ParseChunk(parse, item, scan, itemEnd, k, ids[static_cast<size_t>(k)]);
+            for (const TChunkDesc& chunk : ChunkDescs())
+                ParseChunk(parse, item, scan, itemEnd, chunk,
+                           ids[static_cast<size_t>(chunk.Number())]);
         } catch (const GildwerkError&) {
             RethrowWithContext("Item " + (idKnown ? std::to_string(item.entry.id) : "?") +
                                " (ENTRY at position " + std::to_string(pos) + "): ");

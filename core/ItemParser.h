@@ -1,6 +1,7 @@
 #pragma once
-// The item parser: reads the 23 chunk kinds of the current item into its record, matches the
-// type texts against the type lists and fills columns 1, 2 and 5 .. 8 of AnlagenGrid.
+// The item parser: reads the 23 chunk kinds of the current item into its record by their
+// descriptions (core/ChunkKinds.h), matches the type texts against the type lists and fills
+// columns 1, 2 and 5 .. 8 of AnlagenGrid.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 namespace gw {
 
 class TStringGrid;
+struct TChunkDesc;
 struct TFileImages;
 struct TItemRecord;
 struct TTextLists;
@@ -38,10 +40,11 @@ struct TParseContext {
     TStringGrid& AnlagenGrid;
 };
 
-// Reads chunk kind k (1 .. 23, named `name`) of item if it lies before itemEnd.
-// Errors carry the chunk's name and position.
+// Reads the chunk of the described kind, found by name (the kind's line of IDENTIFIERS.txt), if
+// it lies before itemEnd, and moves the scan position on. Errors carry the chunk's name and
+// position.
 void ParseChunk(const TParseContext& ctx, TItemRecord& item, TScanState& scan, int64_t itemEnd,
-                int k, std::string_view name);
+                const TChunkDesc& chunk, std::string_view name);
 
 // The first line of list that begins with text (an empty text matches no line), or -1.
 int FindTypeLine(const TextList& list, std::string_view text);

@@ -98,6 +98,33 @@ TEST(ParseChunk, HeadGroupsDependOnSize) {
     EXPECT_EQ(h.integer1, 106);
 }
 
+TEST(ParseChunk, GridShowsHeadByte1AndByte2OnceBothAreRead) {
+    struct Case {
+        size_t kept;  // bytes of HEAD in the file
+        std::string byte1, byte2;
+    };
+    // The file ends inside HEAD; its image holds one zero byte behind the file (a colour table
+    // makes the file longer than the image of the start).
+    for (const Case& c : {Case{16, "", ""}, Case{17, "4", "0"}}) {
+        SCOPED_TRACE(c.kept);
+        test::ContainerBuilder b;
+        b.AddTable(test::RampTable(1));
+        test::ItemSpec item;
+        item.id = 1;
+        item.chunks = {Chunk("HEAD", "\x04", 56)};
+        b.AddItem(item);
+        b.tailTextures = 0;
+        std::string bytes = b.Build();
+        bytes.resize(bytes.rfind("HEAD") + c.kept);
+        OneItem o;
+        EXPECT_THROW(test::OpenContainerBytes(o.ws, o.dir / "a.dat", bytes), RangeError);
+        const TStringGrid& grid = o.ws.container.AnlagenGrid;
+        EXPECT_EQ(grid.Cell(0, 1), "1");
+        EXPECT_EQ(grid.Cell(1, 1), c.byte1);
+        EXPECT_EQ(grid.Cell(2, 1), c.byte2);
+    }
+}
+
 TEST(ParseChunk, Prod3AllFields) {
     OneItem o;
     const auto& p = o.Open({SampleChunk(4)}).prod3;
