@@ -211,8 +211,9 @@ TEST(ReportCli, WritesEachReportWholeAndTheSameTwice) {
             const CliResult r =
                 Cli(dir, std::string("report ") + c.kind + " " + Q(container) + " -o " + Q(out));
             ASSERT_EQ(r.code, 0) << c.kind << ": " << r.err;
-            if (std::string(c.kind) != "bsh")
+            if (std::string(c.kind) != "bsh") {
                 EXPECT_EQ(test::ReadFile(out), c.expected) << c.kind;
+            }
         }
     }
     // The block list holds a line for each item with graphics, behind the heading.
