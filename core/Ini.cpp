@@ -1,7 +1,11 @@
 #include "core/Ini.h"
 
-#include <cstdio>
-#include <memory>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "core/Errors.h"
+#include "core/Text.h"
 
 namespace gw {
 
@@ -62,7 +66,12 @@ TIniFile TIniFile::Parse(std::string_view text) {
 
 TIniFile TIniFile::Load(const std::filesystem::path& path) {
     TIniFile ini;
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    std::optional<TInputFile> f;
+    try {
+        f = OpenInputFile(path);
+    } catch (const FileError&) {
+        // Not a regular file, or not readable: read as an empty file.
+    }
     if (!f)
         return ini;
     // Streamed in blocks so that an endless line is skipped without being held in memory.
@@ -70,9 +79,13 @@ TIniFile TIniFile::Load(const std::filesystem::path& path) {
     std::string line;
     bool overlong = false;
     char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) {
-        for (size_t i = 0; i < n; ++i) {
+    for (;;) {
+        const ssize_t n = ::read(f->Fd(), buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
             const char c = buf[i];
             if (c == '\r' || c == '\n') {
                 if (!overlong)

@@ -1,21 +1,18 @@
 #include "core/Primitives.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-#include <cerrno>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "core/ContainerState.h"
 #include "core/Errors.h"
 #include "core/FileImage.h"
 #include "core/Host.h"
+#include "core/Text.h"
 #include "core/TextLists.h"
 
 namespace gw {
@@ -40,71 +37,27 @@ int32_t ToInt32(int64_t v, const char* what) {
     return static_cast<int32_t>(v);
 }
 
-// Keeps the read-only attribute of a file that is loaded: cleared for the load, set again after.
-class ReadOnlyGuard {
-  public:
-    explicit ReadOnlyGuard(const std::string& path) : path_(path) {
-        struct stat st {};
-        if (::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0) {
-            mode_ = st.st_mode & 07777;
-            cleared_ = ::chmod(path.c_str(), mode_ | S_IWUSR) == 0;
-        }
-    }
-    ~ReadOnlyGuard() {
-        if (cleared_)
-            ::chmod(path_.c_str(), mode_);
-    }
-
-  private:
-    std::string path_;
-    mode_t mode_ = 0;
-    bool cleared_ = false;
-};
-
 }  // namespace
 
 bool LoadFileImage(TFileImages& files, IHost& host, const TTextLists& texts,
                    const std::filesystem::path& fileName) {
-    std::error_code ec;
-    if (!std::filesystem::exists(fileName, ec)) {
+    // A read-only file is read as it is: its mode is never changed, not even for the load.
+    const std::optional<TInputFile> file = OpenInputFile(fileName);
+    if (!file) {
         host.ShowMessage(texts.Main(498));
         return false;
     }
-    const std::string name = fileName.string();
-    ReadOnlyGuard readOnly(name);
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw FileError("Cannot open file " + name + ": " + std::strerror(errno));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        throw FileError("Cannot read file " + name + ": " + std::strerror(errno));
-    if (!S_ISREG(st.st_mode))
-        throw FileError("Not a regular file: " + name);
     // Positions are int32 throughout; a larger file cannot be addressed.
-    if (st.st_size >= std::numeric_limits<int32_t>::max())
-        throw RangeError("File too large (" + std::to_string(st.st_size) + " bytes): " + name);
-    const auto size = static_cast<size_t>(st.st_size);
+    if (file->Size() >= std::numeric_limits<int32_t>::max())
+        throw RangeError("File too large (" + std::to_string(file->Size()) +
+                         " bytes): " + PathToUtf8(fileName));
+    const auto size = static_cast<size_t>(file->Size());
 
     TFileImage& img = files.images[files.activeImage == 0 ? kContainerImage : kSideImage];
     // A mapped file needs no fresh memory, whose first touch, not reading the file, would
     // decide how long the load takes.
-    uint8_t* dst = img.MapFile(fd, size) ? nullptr : img.PrepareLoad(size);
-    size_t done = dst ? 0 : size;
-    while (done < size) {
-        const ssize_t r = ::read(fd, dst + done, size - done);
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            throw FileError("Cannot read file " + name + ": " + std::strerror(errno));
-        }
-        if (r == 0)
-            throw FileError("File shrank while reading: " + name);
-        done += static_cast<size_t>(r);
-    }
+    if (!img.MapFile(file->Fd(), size))
+        ReadInputBytes(*file, fileName, img.PrepareLoad(size), size);
     files.loadedSize = static_cast<int32_t>(size);
     if (files.activeImage == 0)
         files.containerSize = files.loadedSize;

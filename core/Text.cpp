@@ -1,13 +1,13 @@
 #include "core/Text.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
 #include "core/Errors.h"
 
@@ -117,14 +117,103 @@ TextList SplitLines(std::string_view text) {
     return lines;
 }
 
+namespace {
+
+const char* FileKind(mode_t mode) {
+    if (S_ISDIR(mode))
+        return "a directory";
+    if (S_ISFIFO(mode))
+        return "a FIFO (named pipe)";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "a special file";
+}
+
+}  // namespace
+
+TInputFile::~TInputFile() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+TInputFile& TInputFile::operator=(TInputFile&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = other.Release();
+        size_ = other.size_;
+    }
+    return *this;
+}
+
+std::optional<TInputFile> OpenInputFile(const std::filesystem::path& path) {
+    const std::string name = PathToUtf8(path);
+    // Without O_NONBLOCK opening a FIFO waits for a writer; the type is checked before any read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0 && errno == EWOULDBLOCK) {
+        // A regular file under another program's write lease: waiting for the lease to be
+        // given up takes at most the system's lease-break time.
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    }
+    auto notRegular = [&](mode_t mode) {
+        return FileError("Cannot read file " + name + ": it is " + FileKind(mode) +
+                         ", not a regular file");
+    };
+    struct stat st {};
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT || err == ENOTDIR)
+            return std::nullopt;
+        // A socket, or a device without a driver, cannot be opened at all.
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            throw notRegular(st.st_mode);
+        throw FileError("Cannot open file " + name + ": " + std::strerror(err));
+    }
+    TInputFile file(fd, 0);
+    if (::fstat(fd, &st) != 0)
+        throw FileError("Cannot read file " + name + ": " + std::strerror(errno));
+    if (!S_ISREG(st.st_mode))
+        throw notRegular(st.st_mode);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        throw FileError("Cannot read file " + name + ": " + std::strerror(errno));
+    return TInputFile(file.Release(), st.st_size);
+}
+
+void ReadInputBytes(const TInputFile& file, const std::filesystem::path& path, void* dst,
+                    size_t size) {
+    auto* out = static_cast<char*>(dst);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t r = ::pread(file.Fd(), out + done, size - done, static_cast<off_t>(done));
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError("Cannot read file " + PathToUtf8(path) + ": " + std::strerror(errno));
+        }
+        if (r == 0)
+            throw FileError("File shrank while reading: " + PathToUtf8(path));
+        done += static_cast<size_t>(r);
+    }
+}
+
+std::string ReadInputFile(const std::filesystem::path& path) {
+    const std::optional<TInputFile> file = OpenInputFile(path);
+    if (!file)
+        throw FileError("Cannot read file " + PathToUtf8(path) + ": " + std::strerror(ENOENT));
+    std::string bytes(static_cast<size_t>(file->Size()), '\0');
+    ReadInputBytes(*file, path, bytes.data(), bytes.size());
+    return bytes;
+}
+
 TextList LoadTextList(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw FileError("Cannot read file " + PathToUtf8(path));
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw FileError("Cannot read file " + PathToUtf8(path));
-    return SplitLines(bytes);
+    return SplitLines(ReadInputFile(path));
 }
 
 const std::string& ListLine(const TextList& list, int n, std::string_view listName) {

@@ -1,6 +1,9 @@
 #pragma once
-// Text helpers: encoding conversion, text lists, resource line access.
+// Text helpers: encoding conversion, text lists, resource line access; opening input files and
+// replacing output files.
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +16,41 @@ using TextList = std::vector<std::string>;
 std::string ConvertToUtf8(std::string_view line);
 void ConvertListToUtf8(TextList& list);
 bool IsValidUtf8(std::string_view text);
+
+// An input file open for reading; closed when the object goes.
+class TInputFile {
+  public:
+    TInputFile(int fd, int64_t size) : fd_(fd), size_(size) {}
+    ~TInputFile();
+    TInputFile(TInputFile&& other) noexcept : fd_(other.fd_), size_(other.size_) { other.fd_ = -1; }
+    TInputFile(const TInputFile&) = delete;
+    TInputFile& operator=(const TInputFile&) = delete;
+    TInputFile& operator=(TInputFile&& other) noexcept;
+    int Fd() const { return fd_; }
+    int64_t Size() const { return size_; }
+    // Gives up the descriptor without closing it.
+    int Release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+  private:
+    int fd_;
+    int64_t size_;
+};
+
+// Opens a file for reading. Only a regular file is opened: a FIFO, a device, a socket or a
+// directory is refused with a FileError that says what it is, before anything can block.
+// The file's mode is never touched (reading needs no write permission). A file that does not
+// exist gives nullopt; any other failure is a FileError with the system's text.
+std::optional<TInputFile> OpenInputFile(const std::filesystem::path& path);
+// Reads size bytes from the start of an open input file into dst. Throws FileError, also when
+// the file turns out shorter.
+void ReadInputBytes(const TInputFile& file, const std::filesystem::path& path, void* dst,
+                    size_t size);
+// The whole of a regular file (missing: FileError as well).
+std::string ReadInputFile(const std::filesystem::path& path);
 
 // Reads a text file line by line (CR LF, LF or CR ends a line). Throws FileError.
 TextList LoadTextList(const std::filesystem::path& path);

@@ -1,4 +1,10 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <random>
@@ -229,6 +235,90 @@ TEST(LoadFileImage, MissingFileShowsLine498) {
     EXPECT_FALSE(LoadFileImage(ws.files, ws.Host(), ws.texts, "/nonexistent/x.dat"));
     EXPECT_EQ(host.messages, std::vector<std::string>{"Datei nicht gefunden"});
     EXPECT_EQ(ws.files.containerImage().Length(), 0u);
+}
+
+// Records every change of a file's attributes (mode, owner, times set) in a folder.
+class AttributeWatch {
+  public:
+    explicit AttributeWatch(const std::filesystem::path& dir)
+        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ < 0 || ::inotify_add_watch(fd_, dir.c_str(), IN_ATTRIB) < 0)
+            throw std::runtime_error("inotify");
+    }
+    ~AttributeWatch() { ::close(fd_); }
+    // The names whose attributes changed since the last call.
+    std::vector<std::string> Changed() {
+        std::vector<std::string> names;
+        alignas(inotify_event) char buf[4096];
+        ssize_t n;
+        while ((n = ::read(fd_, buf, sizeof buf)) > 0)
+            for (ssize_t p = 0; p < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buf + p);
+                names.emplace_back(e->len ? e->name : "");
+                p += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        return names;
+    }
+
+  private:
+    int fd_;
+};
+
+// Only regular files are read: anything else is refused at once with a message that says what
+// it is, before an open or a read can wait for a writer. No input's mode is changed, neither
+// a read-only file's nor a refused one's.
+TEST(LoadFileImage, RefusesWhatIsNotARegularFileAndNeverChangesAMode) {
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0444), 0);
+    ASSERT_EQ(::mkfifo((dir / "fifo-rw").c_str(), 0644), 0);
+    std::filesystem::create_directory(dir / "folder");
+    std::filesystem::create_symlink(dir / "fifo", dir / "link-to-fifo");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sockPath = (dir / "socket").string();
+    ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+    std::memcpy(addr.sun_path, sockPath.c_str(), sockPath.size() + 1);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+    test::WriteFile(dir / "readonly", "0123456789");
+    ASSERT_EQ(::chmod((dir / "readonly").c_str(), 0444), 0);
+
+    struct Case {
+        std::filesystem::path path;
+        const char* message;  // empty: loads
+    };
+    const Case cases[] = {
+        {dir / "fifo", "is a FIFO (named pipe), not a regular file"},
+        {dir / "fifo-rw", "is a FIFO (named pipe), not a regular file"},
+        {dir / "link-to-fifo", "is a FIFO (named pipe), not a regular file"},
+        {dir / "folder", "is a directory, not a regular file"},
+        {dir / "socket", "is a socket, not a regular file"},
+        {"/dev/null", "is a character device, not a regular file"},
+        {dir / "readonly", ""},
+    };
+    AttributeWatch watch(dir.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        RecordingHost host;
+        Workspace ws{&host};
+        const auto before = std::filesystem::status(c.path).permissions();
+        if (*c.message == '\0') {
+            ASSERT_TRUE(LoadFileImage(ws.files, ws.Host(), ws.texts, c.path));
+            EXPECT_EQ(ws.files.loadedSize, 10);
+        } else {
+            try {
+                LoadFileImage(ws.files, ws.Host(), ws.texts, c.path);
+                ADD_FAILURE() << "loaded";
+            } catch (const FileError& e) {
+                EXPECT_THAT(e.what(), ::testing::HasSubstr(c.message));
+                EXPECT_THAT(e.what(), ::testing::HasSubstr(c.path.string()));
+            }
+            EXPECT_EQ(ws.files.loadedSize, 0);
+        }
+        EXPECT_EQ(std::filesystem::status(c.path).permissions(), before);
+        EXPECT_EQ(watch.Changed(), std::vector<std::string>{});
+    }
+    ::close(sock);
 }
 
 TEST(WritePrimitives, LittleEndianGrowthAndOverflow) {
