@@ -223,46 +223,172 @@ const std::string& ListLine(const TextList& list, int n, std::string_view listNa
     return list[static_cast<size_t>(n)];
 }
 
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
-    namespace fs = std::filesystem;
-    const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    // A name unique to this process and call; O_EXCL guards against anything else there.
+namespace {
+
+[[noreturn]] void FailOn(const char* what, const std::filesystem::path& path, int err) {
+    throw FileError(std::string(what) + " " + PathToUtf8(path) + ": " + std::strerror(err));
+}
+
+// Follows symbolic links from path to the name they finally lead to, which need not exist.
+std::filesystem::path FinalTarget(const std::filesystem::path& path) {
+    std::filesystem::path target = path;
+    for (int depth = 0;; ++depth) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return target;
+        if (depth == 40)
+            FailOn("Cannot write file", path, ELOOP);
+        std::error_code ec;
+        const std::filesystem::path next = std::filesystem::read_symlink(target, ec);
+        if (ec)
+            FailOn("Cannot write file", path, ec.value());
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+}
+
+// A short name, so that a target name of up to the system's limit leaves room for it.
+std::string TemporaryLeaf() {
     static std::atomic<unsigned> counter{0};
-    std::string tmpLeaf = ".";
-    tmpLeaf += path.filename().string();
-    tmpLeaf += ".tmp";
-    tmpLeaf += std::to_string(::getpid());
-    tmpLeaf += '-';
-    tmpLeaf += std::to_string(counter.fetch_add(1, std::memory_order_relaxed));
-    const fs::path tmp = dir / tmpLeaf;
-    const std::string tmpName = tmp.string();
-    const int fd = ::open(tmpName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        throw FileError("Cannot create file " + PathToUtf8(path) + ": " + std::strerror(errno));
+    return ".gw" + std::to_string(::getpid()) + "-" +
+           std::to_string(counter.fetch_add(1, std::memory_order_relaxed));
+}
+
+// The temporary file the bytes go to. An unnamed one vanishes with the process; a named one
+// is removed unless it has been renamed over the target.
+class TTemporaryFile {
+  public:
+    TTemporaryFile(const std::filesystem::path& target, bool unnamed) : target_(target) {
+        dir_ = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+        // An unnamed file is linked in through /proc; without it the named way is taken.
+        static const bool procMounted = ::access("/proc/self/fd", X_OK) == 0;
+        if (unnamed && procMounted) {
+            fd_ = ::open(dir_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+            if (fd_ >= 0)
+                return;
+            // Kernels and file systems without unnamed files say so in one of these ways.
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+                FailOn("Cannot create a file beside", target_, errno);
+        }
+        for (int attempt = 0; fd_ < 0; ++attempt) {
+            const std::filesystem::path name = dir_ / TemporaryLeaf();
+            fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ >= 0)
+                name_ = name;
+            else if (errno != EEXIST || attempt == 1000)
+                FailOn("Cannot create a file beside", target_, errno);
+        }
+    }
+    ~TTemporaryFile() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        if (!name_.empty())
+            ::unlink(name_.c_str());
+    }
+    TTemporaryFile(const TTemporaryFile&) = delete;
+    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
+
+    int Fd() const { return fd_; }
+
+    // Gives the file the target's name. An unnamed file that takes a new name is linked in
+    // under it directly; otherwise it gets a short name first and is renamed over the target.
+    void Install(bool replacing) {
+        if (name_.empty()) {
+            if (!replacing) {
+                const int err = LinkTo(target_);
+                if (err == 0) {
+                    Close();
+                    return;
+                }
+                // Made by another program meanwhile: replaced like any existing file.
+                if (err != EEXIST)
+                    FailOn("Cannot create file", target_, err);
+            }
+            for (int attempt = 0; name_.empty(); ++attempt) {
+                const std::filesystem::path name = dir_ / TemporaryLeaf();
+                const int err = LinkTo(name);
+                if (err == 0)
+                    name_ = name;
+                else if (err != EEXIST || attempt == 1000)
+                    FailOn("Cannot create a file beside", target_, err);
+            }
+        }
+        Close();
+        if (::rename(name_.c_str(), target_.c_str()) != 0)
+            FailOn("Cannot replace file", target_, errno);
+        name_.clear();
+    }
+
+  private:
+    int LinkTo(const std::filesystem::path& name) const {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return 0;
+        return errno;
+    }
+
+    void Close() {
+        const int fd = fd_;
+        fd_ = -1;
+        // Some file systems report a failed write only here.
+        if (::close(fd) != 0)
+            FailOn("Cannot write file", target_, errno);
+    }
+
+    std::filesystem::path target_;
+    std::filesystem::path dir_;
+    int fd_ = -1;
+    std::filesystem::path name_;
+};
+
+}  // namespace
+
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         TFileSync sync) {
+    detail::WriteFileAtomically(path, bytes, sync, true);
+}
+
+void detail::WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                 TFileSync sync, bool unnamed) {
+    const std::filesystem::path target = FinalTarget(path);
+    struct stat old {};
+    const bool replacing = ::stat(target.c_str(), &old) == 0;
+    if (!replacing && errno != ENOENT)
+        FailOn("Cannot write file", path, errno);
+    if (replacing) {
+        if (!S_ISREG(old.st_mode))
+            throw FileError("Cannot write file " + PathToUtf8(path) + ": it is " +
+                            FileKind(old.st_mode) + ", not a regular file");
+        // Mode bits first: they make a file read-only even for the administrator.
+        if ((old.st_mode & 0222) == 0)
+            throw FileError("Cannot write file " + PathToUtf8(path) + ": it is read-only");
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+            FailOn("Cannot write file", path, errno);
+    }
+    TTemporaryFile tmp(target, unnamed);
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t w = ::write(tmp.Fd(), bytes.data() + done, bytes.size() - done);
         if (w < 0) {
             if (errno == EINTR)
                 continue;
-            const int err = errno;
-            ::close(fd);
-            ::unlink(tmpName.c_str());
-            throw FileError("Cannot write file " + PathToUtf8(path) + ": " + std::strerror(err));
+            FailOn("Cannot write file", path, errno);
         }
         done += static_cast<size_t>(w);
     }
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(tmpName.c_str());
-        throw FileError("Cannot write file " + PathToUtf8(path) + ": " + std::strerror(err));
+    if (replacing) {
+        // Where this user may not give the file away, the group may still stay; failing that
+        // the new file belongs to this user, with the old permission bits all the same.
+        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+            ::fchown(tmp.Fd(), old.st_uid, old.st_gid) != 0 &&
+            ::fchown(tmp.Fd(), static_cast<uid_t>(-1), old.st_gid) != 0) {
+        }
+        if (::fchmod(tmp.Fd(), old.st_mode & 07777) != 0)
+            FailOn("Cannot write file", path, errno);
+        // The old content goes only when the new one is on disk.
+        if (sync == TFileSync::Replaced && ::fsync(tmp.Fd()) != 0)
+            FailOn("Cannot write file", path, errno);
     }
-    std::error_code ec;
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        ::unlink(tmpName.c_str());
-        throw FileError("Cannot replace file " + PathToUtf8(path) + ": " + ec.message());
-    }
+    tmp.Install(replacing);
 }
 
 std::string PathToUtf8(const std::filesystem::path& path) {

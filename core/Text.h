@@ -59,8 +59,32 @@ TextList SplitLines(std::string_view text);
 // Line n of a text list, or a RangeError that names the list.
 const std::string& ListLine(const TextList& list, int n, std::string_view listName);
 
-// Writes bytes to a temporary file beside path and renames it over path. Throws FileError.
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// Writes bytes as the whole new content of path, as a careful editor saves: a reader sees the
+// old file or the new one, never a part, and a run killed on the way leaves nothing behind.
+// - The bytes go to an unnamed temporary file in the target's folder, linked in under a short
+//   name and renamed over the target at the end (where the file system has no unnamed files,
+//   a short-named temporary file, removed on failure).
+// - A symbolic link is followed to the file it names, which is replaced; the link stays.
+// - A file that may not be written (no write permission bit, or no access) is refused, with
+//   the reason. So is anything but a regular file.
+// - A replaced file keeps its permission bits (and owner and group where this user may set
+//   them); a new file gets the mode the umask leaves of 0666.
+// - With TFileSync::Replaced a replaced file's new content is on disk before it takes the
+//   name, so that after a crash the old or the new file is there whole. A new file is never
+//   forced to disk (a crash costs no older version), nor is a replaced one with
+//   TFileSync::None, for outputs written by the thousand that the next run writes again.
+// - The name is replaced, not the file in place: further hard links to the old file keep the
+//   old content (as with any save by replacing; writing in place would give up the above).
+// Throws FileError.
+enum class TFileSync { Replaced, None };
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         TFileSync sync = TFileSync::Replaced);
+
+namespace detail {
+// unnamed false: always the short-named temporary file. For tests of that way.
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, TFileSync sync,
+                         bool unnamed);
+}  // namespace detail
 
 std::string PathToUtf8(const std::filesystem::path& path);
 std::filesystem::path PathFromUtf8(std::string_view text);

@@ -81,7 +81,9 @@ struct TRenderJob {
 
 void WriteBlockFile(const TGraphicsContext& gx, const TRenderJob& job, const std::string& name) {
     const std::string png = EncodePng(gx.graphics.render.scratch, TPngOptions::Export());
-    WriteFileAtomically(job.directory / PathFromUtf8(name), png);
+    // Thousands of files that the next export writes again: forcing each to disk would make
+    // a repeated export many times slower.
+    WriteFileAtomically(job.directory / PathFromUtf8(name), png, TFileSync::None);
     ++gx.graphics.render.filesWritten;
     gx.graphics.render.bytesWritten += static_cast<int64_t>(png.size());
 }
