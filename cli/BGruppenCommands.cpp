@@ -1,6 +1,5 @@
 // bgruppen originals | rewrite | show: the population-group file BGruppen.dat.
 #include <charconv>
-#include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -178,8 +177,8 @@ void RegisterBGruppenCommands(CLI::App& app, CliContext& ctx) {
         ctx.action = [&ctx, opts] {
             if (!ReadInput(ctx, opts->input))
                 return 1;
-            std::cout << DataJson(ctx.ws).dump(2) << "\n";
-            return std::cout.good() ? 0 : 1;
+            WriteStdout(DataJson(ctx.ws).dump(2) + "\n");
+            return 0;
         };
     });
 }

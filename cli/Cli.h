@@ -39,6 +39,11 @@ struct CliContext {
     void InitWorkspace();
 };
 
+// Writes text to standard output. A write that fails is a FileError with the system's reason.
+void WriteStdout(std::string_view text);
+// Flushes standard output; a write that failed on the way or now is a FileError.
+void FinishStdout();
+
 // Refuses an output path that is the container itself (the container is never written).
 void RefuseOverwrite(const std::filesystem::path& input, const std::filesystem::path& output);
 

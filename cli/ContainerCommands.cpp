@@ -75,8 +75,8 @@ void PrintRows(const TStringGrid& grid, bool dropEmptyTail) {
         }
         out += '\n';
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    std::fflush(stdout);
+    WriteStdout(out);
+    FinishStdout();
 }
 
 int RunItems(CliContext& ctx, const ContainerOptions& o) {
@@ -91,7 +91,11 @@ int RunItems(CliContext& ctx, const ContainerOptions& o) {
             return 1;
     } catch (const GildwerkError&) {
         // The rows built before the error are printed, the message follows on stderr.
-        PrintRows(grid, true);
+        try {
+            PrintRows(grid, true);
+        } catch (const GildwerkError& e) {
+            ctx.host.ShowMessage(e.what());
+        }
         throw;
     }
     PrintRows(grid, false);
@@ -261,12 +265,16 @@ int RunShow(CliContext& ctx, const ContainerOptions& o) {
     SelectItemById(ctx.ws.container, o.id);
     if (!ctx.ws.container.currentItem)
         throw GildwerkError("There is no item " + std::to_string(o.id));
-    const std::string text = ItemJson(*ctx.ws.container.currentItem).dump(2) + "\n";
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    WriteStdout(ItemJson(*ctx.ws.container.currentItem).dump(2) + "\n");
     return 0;
 }
 
 // --- palettes -----------------------------------------------------------------------------
+
+void PrintLines(const std::vector<std::string>& lines) {
+    for (const auto& line : lines)
+        WriteStdout(line + "\n");
+}
 
 int RunPalettes(CliContext& ctx, const ContainerOptions& o) {
     const fs::path container = PathFromUtf8(o.container);
@@ -285,13 +293,15 @@ int RunPalettes(CliContext& ctx, const ContainerOptions& o) {
     try {
         WriteAllPalettes(ws.ForGraphics());
     } catch (const GildwerkError&) {
-        for (const auto& line : ws.graphics.palette.PaletteMemo)
-            std::printf("%s\n", line.c_str());
+        try {
+            PrintLines(ws.graphics.palette.PaletteMemo);
+        } catch (const GildwerkError& e) {
+            ctx.host.ShowMessage(e.what());
+        }
         throw;
     }
     ctx.host.SetProgress(ProgressBar::Palette, 0, 0);
-    for (const auto& line : ws.graphics.palette.PaletteMemo)
-        std::printf("%s\n", line.c_str());
+    PrintLines(ws.graphics.palette.PaletteMemo);
     return 0;
 }
 

@@ -96,9 +96,8 @@ int RunExport(CliContext& ctx, const GraphicsOptions& o) {
     ExportBitmaps(ws.ForGraphics(), all || o.mode == "normal", all || o.mode == "shadow",
                   all || o.mode == "effects");
     ctx.host.SetProgress(ProgressBar::Save, 0, 0);
-    std::printf("%lld files written (%lld bytes) to %s\n",
-                static_cast<long long>(ws.graphics.render.filesWritten),
-                static_cast<long long>(ws.graphics.render.bytesWritten), PathToUtf8(out).c_str());
+    WriteStdout(fmt::format("{} files written ({} bytes) to {}\n", ws.graphics.render.filesWritten,
+                            ws.graphics.render.bytesWritten, PathToUtf8(out)));
     return 0;
 }
 
@@ -120,8 +119,8 @@ int RunRender(CliContext& ctx, const GraphicsOptions& o) {
     if (images.empty())
         throw GildwerkError(fmt::format("Item {} has no {} blocks", o.id, o.mode));
     WritePng(out, PreviewSheet(images, Rgba(240, 240, 240)));
-    std::printf("%zu blocks of item %d drawn to %s\n", images.size(), o.id,
-                PathToUtf8(out).c_str());
+    WriteStdout(
+        fmt::format("{} blocks of item {} drawn to {}\n", images.size(), o.id, PathToUtf8(out)));
     return 0;
 }
 

@@ -1,7 +1,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <sstream>
 
 #include "cli/Cli.h"
 #include "core/Errors.h"
@@ -51,8 +55,43 @@ void CliHost::OpenDebugLog(const std::filesystem::path& path) {
 }
 
 void CliHost::CloseDebugLog() {
-    if (log_ && std::fclose(log_.release()) != 0)
-        throw FileError("Cannot write debug log");
+    if (!log_)
+        return;
+    const bool failed = std::ferror(log_.get()) != 0;
+    if (std::fclose(log_.release()) != 0 || failed)
+        throw FileError(std::string("Cannot write debug log: ") + std::strerror(errno));
+}
+
+namespace {
+
+// Reported once: after a failed write the rest of the output is not tried again.
+bool stdoutFailed = false;
+
+[[noreturn]] void StdoutFailed(int err) {
+    stdoutFailed = true;
+    throw FileError(std::string("Cannot write to standard output: ") +
+                    (err != 0 ? std::strerror(err) : "write error"));
+}
+
+}  // namespace
+
+void WriteStdout(std::string_view text) {
+    if (stdoutFailed)
+        return;
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
+        StdoutFailed(errno);
+}
+
+void FinishStdout() {
+    if (stdoutFailed)
+        return;
+    errno = 0;
+    if (std::fflush(stdout) != 0)
+        StdoutFailed(errno);
+    // A write whose failure the buffer hid until now.
+    if (std::ferror(stdout))
+        StdoutFailed(0);
 }
 
 void CliContext::InitWorkspace() {
@@ -86,7 +125,16 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        app.exit(e);
+        std::ostringstream out;
+        app.exit(e, out, std::cerr);
+        // The text of --help must reach standard output.
+        try {
+            WriteStdout(out.str());
+            FinishStdout();
+        } catch (const gw::GildwerkError& w) {
+            ctx.host.ShowMessage(w.what());
+            return 1;
+        }
         return e.get_exit_code() == 0 ? 0 : 2;
     }
     try {
@@ -95,6 +143,7 @@ int main(int argc, char** argv) {
         ctx.InitWorkspace();
         const int rc = ctx.action ? ctx.action() : 0;
         gw::CheckSnapshotsReadable();
+        FinishStdout();
         ctx.host.CloseDebugLog();
         return rc;
     } catch (const gw::GildwerkError& e) {
@@ -102,6 +151,12 @@ int main(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
         ctx.host.ShowMessage("Out of memory");
     } catch (const std::exception& e) {
+        ctx.host.ShowMessage(e.what());
+    }
+    // What the action printed before the error must still arrive, or be reported.
+    try {
+        FinishStdout();
+    } catch (const gw::GildwerkError& e) {
         ctx.host.ShowMessage(e.what());
     }
     try {

@@ -15,15 +15,18 @@ struct CliResult {
     std::string out, err;
 };
 
-inline CliResult RunCli(const TempDir& dir, const std::string& args) {
+// stdoutTo: where standard output goes instead of a file that is read back (out stays empty).
+inline CliResult RunCli(const TempDir& dir, const std::string& args,
+                        const std::string& stdoutTo = "") {
     const std::filesystem::path out = dir / "stdout.txt";
     const std::filesystem::path err = dir / "stderr.txt";
-    const std::string cmd =
-        std::string(GILDWERK_CLI) + " " + args + " >" + out.string() + " 2>" + err.string();
+    const std::string cmd = std::string(GILDWERK_CLI) + " " + args + " >" +
+                            (stdoutTo.empty() ? out.string() : stdoutTo) + " 2>" + err.string();
     const int status = std::system(cmd.c_str());
     CliResult r;
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ReadFile(out);
+    if (stdoutTo.empty())
+        r.out = ReadFile(out);
     r.err = ReadFile(err);
     return r;
 }

@@ -178,6 +178,37 @@ TEST(GraphicsCli, RenderDrawsOneSheet) {
     EXPECT_EQ(shadow.code, 0) << shadow.err;
 }
 
+// Every command checks what it writes to standard output: a full device or file system is an
+// error with the system's reason, not an empty result and exit code 0.
+TEST(GraphicsCli, FailedWritesToStandardOutputAreErrors) {
+    test::TempDir dir;
+    const std::string file = test::Quoted(WriteFixture(dir));
+    const std::string bgruppen = test::Quoted(dir / "b.dat");
+    ASSERT_EQ(Cli(dir, "bgruppen originals -o " + bgruppen).code, 0);
+    const std::string commands[] = {
+        "items " + file,
+        "items " + file + " --grid colours",
+        "show " + file + " 12",
+        "palettes " + file + " --out " + test::Quoted(dir / "pal"),
+        "export " + file + " --out " + test::Quoted(dir / "gfx"),
+        "render " + file + " 12 --out " + test::Quoted(dir / "sheet.png"),
+        "bgruppen show " + bgruppen,
+        "--help",
+        "items --help",
+    };
+    for (const std::string& args : commands) {
+        SCOPED_TRACE(args);
+        CliRun r = Cli(dir, args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_FALSE(r.out.empty());
+        r = test::RunCli(dir, args, "/dev/full");
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find("Cannot write to standard output: No space left on device"),
+                  std::string::npos)
+            << r.err;
+    }
+}
+
 TEST(GraphicsCli, ErrorsAreReportedNotCrashed) {
     test::TempDir dir;
     const fs::path c = WriteFixture(dir);
