@@ -146,12 +146,10 @@ int main(int argc, char** argv) {
         FinishStdout();
         ctx.host.CloseDebugLog();
         return rc;
-    } catch (const gw::GildwerkError& e) {
-        ctx.host.ShowMessage(e.what());
     } catch (const std::bad_alloc&) {
-        ctx.host.ShowMessage("Out of memory");
+        ctx.host.ShowMessage(gw::ActionErrorText("Out of memory"));
     } catch (const std::exception& e) {
-        ctx.host.ShowMessage(e.what());
+        ctx.host.ShowMessage(gw::ActionErrorText(e.what()));
     }
     // What the action printed before the error must still arrive, or be reported.
     try {

@@ -234,4 +234,13 @@ void CheckSnapshotsReadable() {}
 
 #endif
 
+std::string ActionErrorText(std::string_view errorText) {
+    try {
+        CheckSnapshotsReadable();
+    } catch (const FileError& e) {
+        return e.what();
+    }
+    return std::string(errorText);
+}
+
 }  // namespace gw

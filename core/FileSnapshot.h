@@ -3,6 +3,8 @@
 // in it.
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace gw {
 
@@ -25,6 +27,10 @@ void UnmapFileSnapshot(uint8_t* data, size_t length, int slot) noexcept;
 // A page of a snapshot whose storage failed or went away reads as zero bytes instead of ending
 // the program. Throws a FileError once after that has happened: the action boundaries call it.
 void CheckSnapshotsReadable();
+// The message for an action that ended with an error: when a snapshot's storage failed during
+// the action, that failure (reported once, as above), since the error most likely came from the
+// zero bytes read in place of the file's; otherwise the error's own text.
+std::string ActionErrorText(std::string_view errorText);
 
 namespace detail {
 // MapFileSnapshot without the lease: a file changed under it shows, or fails to read.

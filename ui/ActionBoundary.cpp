@@ -18,6 +18,12 @@ void ShowMessageBox(QWidget* parent, const QString& text) {
 }
 
 namespace {
+
+// A storage failure of a loaded file during the action is what the error came from.
+void ShowErrorBox(QWidget* parent, const char* text) {
+    ShowMessageBox(parent, QString::fromStdString(ActionErrorText(text)));
+}
+
 // GUI thread only.
 int actionDepth = 0;
 std::vector<std::function<void()>> idleTasks;
@@ -57,14 +63,12 @@ bool RunAction(QWidget* parent, const std::function<void()>& action) {
         action();
         CheckSnapshotsReadable();
         return true;
-    } catch (const GildwerkError& e) {
-        ShowMessageBox(parent, QString::fromUtf8(e.what()));
     } catch (const std::bad_alloc&) {
-        ShowMessageBox(parent, QStringLiteral("Out of memory: the action was stopped."));
+        ShowErrorBox(parent, "Out of memory: the action was stopped.");
     } catch (const std::exception& e) {
-        ShowMessageBox(parent, QString::fromUtf8(e.what()));
+        ShowErrorBox(parent, e.what());
     } catch (...) {
-        ShowMessageBox(parent, QStringLiteral("Unknown error: the action was stopped."));
+        ShowErrorBox(parent, "Unknown error: the action was stopped.");
     }
     return false;
 }

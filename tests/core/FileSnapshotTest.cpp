@@ -1,5 +1,6 @@
 // A large file is loaded by mapping it; the image must still behave as a copy taken at the load.
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -197,6 +198,14 @@ TEST(FileSnapshot, UnreadablePagesReadAsZeroAndAreReported) {
     EXPECT_EQ(snap.data[original.size() - 1], 0);
     EXPECT_THROW(CheckSnapshotsReadable(), FileError);
     EXPECT_NO_THROW(CheckSnapshotsReadable());
+
+    // An action that failed on such zero bytes reports the storage failure, not its own error
+    // (a range error, say); the next failure has its own text again.
+    const std::string rangeError = "Range check error: reading 4 byte(s) at position 9";
+    EXPECT_EQ(snap.data[2 * kMiB], 0);
+    EXPECT_THAT(ActionErrorText(rangeError),
+                ::testing::HasSubstr("could no longer be read from its storage"));
+    EXPECT_EQ(ActionErrorText(rangeError), rangeError);
     UnmapFileSnapshot(snap.data, snap.length, snap.slot);
 
     // A fault in any other mapping still ends the program, as without the handler.
