@@ -51,6 +51,29 @@ bool Open(CliContext& ctx, const ContainerOptions& o) {
     return ok;
 }
 
+// A cell's text as one field of a TAB-separated row: backslash, TAB, LF and CR are written
+// as \\, \t, \n and \r.
+void AppendCell(std::string& out, const std::string& cell) {
+    for (const char c : cell) {
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
+        }
+    }
+}
+
 // Data rows of a grid, TAB between cells, LF after each row. Trailing rows that are wholly
 // empty (rows an interrupted open did not reach) are left out.
 void PrintRows(const TStringGrid& grid, bool dropEmptyTail) {
@@ -71,7 +94,7 @@ void PrintRows(const TStringGrid& grid, bool dropEmptyTail) {
         for (size_t c = 0; c < row.size(); ++c) {
             if (c > 0)
                 out += '\t';
-            out += row[c];
+            AppendCell(out, row[c]);
         }
         out += '\n';
     }

@@ -83,6 +83,52 @@ TEST(ContainerCli, ItemsPrintsEveryGrid) {
     EXPECT_THAT(lines[2], HasSubstr("\tdritte\tok"));
 }
 
+// A TAB, line break or backslash inside a cell is escaped, so every row stays one line of
+// the same number of fields.
+TEST(ContainerCli, ItemsEscapesTabsAndLineBreaksInCells) {
+    struct Case {
+        std::string title, shown;
+    };
+    const Case cases[] = {
+        {"plain", "plain"},
+        {"a\tb", "a\\tb"},
+        {"two\nlines", "two\\nlines"},
+        {"cr\r\nlf", "cr\\r\\nlf"},
+        {"back\\slash\\t", "back\\\\slash\\\\t"},
+        {"\t\t", "\\t\\t"},
+    };
+    test::TempDir dir;
+    test::ContainerBuilder b;
+    int32_t id = 1;
+    for (const Case& c : cases) {
+        test::ItemSpec item;
+        item.id = id++;
+        item.house = test::HouseSpec{};
+        item.house->normal.title = c.title;
+        item.house->normal.gfxName = c.title;
+        b.AddItem(item);
+    }
+    b.WriteTo(dir / "titles.dat");
+    const CliResult r = Cli(dir, "items " + Q(dir / "titles.dat"));
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::vector<std::string> rows = SplitLines(r.out);
+    ASSERT_EQ(rows.size(), std::size(cases));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(cases[i].title);
+        std::vector<std::string> cells;
+        for (size_t start = 0;;) {
+            const size_t tab = rows[i].find('\t', start);
+            cells.push_back(rows[i].substr(start, tab - start));
+            if (tab == std::string::npos)
+                break;
+            start = tab + 1;
+        }
+        ASSERT_EQ(cells.size(), 9u) << rows[i];
+        EXPECT_EQ(cells[3], cases[i].shown);  // GFXDATA name
+        EXPECT_EQ(cells[4], cases[i].shown);  // TITLE
+    }
+}
+
 TEST(ContainerCli, DebugLogBeforeOrAfterTheCommand) {
     test::TempDir dir;
     const fs::path file = WriteFixture(dir);
