@@ -8,8 +8,67 @@
 namespace gw {
 
 namespace {
+
 const std::string kSep(1, std::filesystem::path::preferred_separator);
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
 }
+
+// A path is written as it is unless the INI line could not give it back: a line break would
+// start a new key, blanks at either end are trimmed on reading, and a leading double quote
+// would be taken for the quoting below. Such a path is written in double quotes, with
+// backslash, double quote, CR and LF escaped as \\, \", \r and \n.
+std::string IniValue(const std::string& path) {
+    const bool quoted =
+        !path.empty() && (path.find_first_of("\r\n") != std::string::npos ||
+                          IsBlank(path.front()) || IsBlank(path.back()) || path.front() == '"');
+    if (!quoted)
+        return path;
+    std::string out = "\"";
+    for (const char c : path) {
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out + '"';
+}
+
+// The path an INI value gives: a value in double quotes is unquoted and unescaped (a
+// backslash before any other character stays as it is).
+std::string PathFromIni(const std::string& value) {
+    if (value.size() < 2 || value.front() != '"' || value.back() != '"')
+        return value;
+    std::string out;
+    for (size_t i = 1; i + 1 < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '\\' && i + 2 < value.size()) {
+            const char next = value[i + 1];
+            if (next == '\\' || next == '"' || next == 'r' || next == 'n') {
+                out += next == 'r' ? '\r' : next == 'n' ? '\n' : next;
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
 
 void TProjectPaths::DeriveGraphicsPaths() {
     for (size_t r = 0; r < 3; ++r) {
@@ -63,14 +122,14 @@ std::string SettingsText(const TSettingsState& settings, bool useCurrent) {
     line("Date=December 2020");
     line("Version=1.1");
     line("[PGM-PATHS]");
-    line("Anlagen=" + p.anlagen);
-    line("Gelaende=" + p.gelaende[0]);
-    line("GelaendeM=" + p.gelaende[1]);
-    line("GelaendeL=" + p.gelaende[2]);
-    line("Elements=" + p.elements);
-    line("BGruppen=" + p.bgruppen);
-    line("Cluts=" + p.cluts);
-    line("BSH=" + p.bsh);
+    line("Anlagen=" + IniValue(p.anlagen));
+    line("Gelaende=" + IniValue(p.gelaende[0]));
+    line("GelaendeM=" + IniValue(p.gelaende[1]));
+    line("GelaendeL=" + IniValue(p.gelaende[2]));
+    line("Elements=" + IniValue(p.elements));
+    line("BGruppen=" + IniValue(p.bgruppen));
+    line("Cluts=" + IniValue(p.cluts));
+    line("BSH=" + IniValue(p.bsh));
     return t;
 }
 
@@ -82,15 +141,18 @@ void WriteSettings(const TSettingsState& settings, bool useCurrent) {
 void ReadSettings(TSettingsState& settings) {
     const TIniFile ini = TIniFile::Load(PathFromUtf8(settings.programDir + kSettingsFileName));
     auto& p = settings.paths;
-    const char* s = "PGM-PATHS";
-    p.anlagen = ini.ReadString(s, "Anlagen", "");
-    p.gelaende[0] = ini.ReadString(s, "Gelaende", "");
-    p.gelaende[1] = ini.ReadString(s, "GelaendeM", ProgramPath(settings, {"AnlagenData"}));
-    p.gelaende[2] = ini.ReadString(s, "GelaendeL", ProgramPath(settings, {"AnlagenData"}));
-    p.elements = ini.ReadString(s, "Elements", p.elements);
-    p.bgruppen = ini.ReadString(s, "BGruppen", p.bgruppen);
-    p.cluts = ini.ReadString(s, "Cluts", p.cluts);
-    p.bsh = ini.ReadString(s, "BSH", p.bsh);
+    auto read = [&ini](const char* key, const std::string& missing) {
+        const auto value = ini.Find("PGM-PATHS", key);
+        return value ? PathFromIni(*value) : missing;
+    };
+    p.anlagen = read("Anlagen", "");
+    p.gelaende[0] = read("Gelaende", "");
+    p.gelaende[1] = read("GelaendeM", ProgramPath(settings, {"AnlagenData"}));
+    p.gelaende[2] = read("GelaendeL", ProgramPath(settings, {"AnlagenData"}));
+    p.elements = read("Elements", p.elements);
+    p.bgruppen = read("BGruppen", p.bgruppen);
+    p.cluts = read("Cluts", p.cluts);
+    p.bsh = read("BSH", p.bsh);
     p.DeriveGraphicsPaths();
 }
 

@@ -3,6 +3,7 @@
 #include "core/ContainerState.h"
 #include "core/Errors.h"
 #include "core/Settings.h"
+#include "core/Text.h"
 #include "graphics/GraphicsState.h"
 #include "session/Startup.h"
 #include "session/Workspace.h"
@@ -62,6 +63,47 @@ TEST(Startup, MissingKeysFallBack) {
     EXPECT_EQ(ws.settings.paths.effects[0], "/Effects");
     EXPECT_EQ(ws.settings.paths.elements, d + "AnlagenData/Elements");
     EXPECT_EQ(ws.settings.paths.bsh, d + "AnlagenData");
+}
+
+// Every path comes back from the settings file as it was set. A line break in a path cannot
+// start a key of its own, blanks at either end stay; an ordinary path is written as it is.
+TEST(Startup, SettingsGiveBackEveryPath) {
+    struct Case {
+        std::string path;
+        std::string line;  // how it stands in the file
+    };
+    const Case cases[] = {
+        {"/home/u/Gilde", "/home/u/Gilde"},
+        {"C:\\Gfx\\H", "C:\\Gfx\\H"},
+        {"/a b/with \"quotes\" = and ;", "/a b/with \"quotes\" = and ;"},
+        {"", ""},
+        {"/x\nCluts=/evil", "\"/x\\nCluts=/evil\""},
+        {"/x\r\n[PGM-PATHS]\r\nBSH=/evil", "\"/x\\r\\n[PGM-PATHS]\\r\\nBSH=/evil\""},
+        {" /leading", "\" /leading\""},
+        {"/trailing\t ", "\"/trailing\t \""},
+        {"\"/quoted\"", "\"\\\"/quoted\\\"\""},
+        {"\"", "\"\\\"\""},
+        {" \\ends in a backslash\\", "\" \\\\ends in a backslash\\\\\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ProgramFolder pf;
+        Workspace ws;
+        ASSERT_FALSE(InitWorkspace(ws, pf.programDir));
+        TSettingsState& settings = ws.settings;
+        const TProjectPaths before = settings.paths;
+        settings.paths.anlagen = c.path;
+        settings.paths.gelaende[2] = c.path;
+        WriteSettings(settings, true);
+        const std::string text = test::ReadFile(pf.dir / "Gildwerk.ini");
+        EXPECT_NE(text.find("\r\nAnlagen=" + c.line + "\r\nGelaende="), std::string::npos) << text;
+        EXPECT_EQ(SplitLines(text).size(), 13u);
+        ReadSettings(settings);
+        EXPECT_EQ(settings.paths.anlagen, c.path);
+        EXPECT_EQ(settings.paths.gelaende[2], c.path);
+        EXPECT_EQ(settings.paths.cluts, before.cluts);
+        EXPECT_EQ(settings.paths.bsh, before.bsh);
+    }
 }
 
 TEST(Startup, MissingResourceFiles) {
