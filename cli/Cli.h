@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/Host.h"
@@ -43,6 +44,10 @@ struct CliContext {
 void WriteStdout(std::string_view text);
 // Flushes standard output; a write that failed on the way or now is a FileError.
 void FinishStdout();
+
+// After a failed parse: the message for a command name that no command has, naming it and
+// the nearest command ("Unknown command "exprt"; did you mean "export"?"), or nullopt.
+std::optional<std::string> UnknownCommandMessage(CLI::App& app);
 
 // Refuses an output path that is the container itself (the container is never written).
 void RefuseOverwrite(const std::filesystem::path& input, const std::filesystem::path& output);

@@ -33,10 +33,10 @@ struct ContainerOptions {
     bool noAutoCheck = false;
 };
 
+// A missing container is an error of the command (exit code 1), not of its usage.
 void AddContainerOptions(CLI::App* cmd, ContainerOptions& o) {
     cmd->add_option("container", o.container, "The container (Anlagen.dat or Anlagen.addon)")
-        ->required()
-        ->check(CLI::ExistingFile);
+        ->required();
     cmd->add_flag("--no-auto-check", o.noAutoCheck,
                   "Keep the stored block counts of the few items known to be wrong (the "
                   "AutoCheck box unchecked)");

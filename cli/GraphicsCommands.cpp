@@ -131,8 +131,7 @@ void RegisterGraphicsCommands(CLI::App& app, CliContext& ctx) {
     CLI::App* exp = app.add_subcommand(
         "export", "Write the blocks of every listed item as PNG files, as the save buttons do");
     exp->add_option("container", exportOptions->container, "The container (Anlagen.dat)")
-        ->required()
-        ->check(CLI::ExistingFile);
+        ->required();
     exp->add_option("--out", exportOptions->out,
                     "Graphics directory of the zoom level: normal blocks go here, shadows into "
                     "DIR/Shadows, effects into DIR/Effects")
@@ -147,8 +146,7 @@ void RegisterGraphicsCommands(CLI::App& app, CliContext& ctx) {
     CLI::App* render = app.add_subcommand(
         "render", "Draw one item's blocks on one PNG sheet, laid out like the preview page");
     render->add_option("container", renderOptions->container, "The container (Anlagen.dat)")
-        ->required()
-        ->check(CLI::ExistingFile);
+        ->required();
     render->add_option("id", renderOptions->id, "The item's ID")->required();
     render->add_option("--out", renderOptions->out, "The PNG file to write")
         ->required()

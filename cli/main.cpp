@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "cli/Cli.h"
 #include "core/Errors.h"
@@ -106,6 +109,72 @@ void RefuseOverwrite(const std::filesystem::path& input, const std::filesystem::
                         ": it is the input file, which is never written");
 }
 
+namespace {
+
+// Edits (insert, delete, replace, swap two neighbours) that turn a into b.
+size_t EditDistance(std::string_view a, std::string_view b) {
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i)
+        d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j)
+        d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i)
+        for (size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
+                                d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+}  // namespace
+
+std::optional<std::string> UnknownCommandMessage(CLI::App& app) {
+    // The innermost command given: its subcommand is the one missing.
+    CLI::App* level = &app;
+    std::string prefix;
+    for (bool deeper = true; deeper;) {
+        deeper = false;
+        for (CLI::App* sub : level->get_subcommands({}))
+            if (sub->parsed()) {
+                level = sub;
+                prefix += sub->get_name() + " ";
+                deeper = true;
+                break;
+            }
+    }
+    if (level->get_subcommands({}).empty())
+        return std::nullopt;
+    // Words that no command took stay with the outermost level.
+    std::string word;
+    for (const std::string& arg : app.remaining())
+        if (!arg.empty() && arg.front() != '-') {
+            word = arg;
+            break;
+        }
+    if (word.empty())
+        return std::nullopt;
+    std::string nearest;
+    size_t best = std::string::npos;
+    std::string names;
+    for (const CLI::App* sub : level->get_subcommands({})) {
+        const std::string& name = sub->get_name();
+        names += (names.empty() ? "" : ", ") + name;
+        const size_t distance = name.rfind(word, 0) == 0 ? 1 : EditDistance(word, name);
+        if (distance < best) {
+            best = distance;
+            nearest = name;
+        }
+    }
+    std::string message = "Unknown command \"" + prefix + word + "\"";
+    if (best <= std::max<size_t>(2, word.size() / 3))
+        message += "; did you mean \"" + prefix + nearest + "\"?";
+    else
+        message += "; the commands are: " + names;
+    return message + "\nRun with --help for more information.";
+}
+
 }  // namespace gw::cli
 
 int main(int argc, char** argv) {
@@ -125,6 +194,10 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
+        if (const auto unknown = UnknownCommandMessage(app)) {
+            ctx.host.ShowMessage(*unknown);
+            return 2;
+        }
         std::ostringstream out;
         app.exit(e, out, std::cerr);
         // The text of --help must reach standard output.

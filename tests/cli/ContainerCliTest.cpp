@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
@@ -223,13 +224,80 @@ TEST(ContainerCli, ErrorsAndUsage) {
     EXPECT_EQ(r.code, 1);
     EXPECT_THAT(r.err, HasSubstr("Not a container"));
 
-    EXPECT_EQ(Cli(dir, "items " + Q(dir / "missing.dat")).code, 2);
     EXPECT_EQ(Cli(dir, "items " + Q(dir / "bad.dat") + " --grid nothing").code, 2);
     EXPECT_EQ(Cli(dir, "show " + Q(dir / "bad.dat")).code, 2);
     for (const char* cmd : {"items", "show", "palettes"}) {
         r = Cli(dir, std::string(cmd) + " --help");
         EXPECT_EQ(r.code, 0);
         EXPECT_THAT(r.out, HasSubstr("--no-auto-check"));
+    }
+}
+
+// An input that is missing, or is not a regular file, ends every command at once with a
+// message and exit code 1, and keeps its mode. A FIFO without a writer must not make the
+// command wait.
+TEST(ContainerCli, InputsThatCannotBeReadAreErrors) {
+    test::TempDir dir;
+    const TextList main = LoadTextList(test::ResourceDir() / "AMainStrings.txt");
+    ASSERT_GT(main.size(), 498u);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0444), 0);
+    fs::create_directory(dir / "folder");
+    struct Input {
+        std::string name, message;
+    };
+    const Input inputs[] = {
+        {"missing.dat", ConvertToUtf8(main[498])},
+        {"fifo", "it is a FIFO (named pipe), not a regular file"},
+        {"folder", "it is a directory, not a regular file"},
+    };
+    const std::string out = Q(dir / "out");
+    const std::string commands[] = {
+        "items IN",
+        "show IN 12",
+        "palettes IN --out " + out,
+        "export IN --out " + out,
+        "render IN 12 --out " + Q(dir / "out.png"),
+        "bgruppen show IN",
+        "bgruppen rewrite IN -o " + Q(dir / "out.dat"),
+    };
+    for (const Input& in : inputs)
+        for (const std::string& command : commands) {
+            std::string args = command;
+            args.replace(args.find("IN"), 2, Q(dir / in.name));
+            SCOPED_TRACE(args);
+            const CliResult r = Cli(dir, args);
+            EXPECT_EQ(r.code, 1);
+            EXPECT_THAT(r.err, HasSubstr(in.message));
+            EXPECT_EQ(r.out, "");
+        }
+    EXPECT_EQ(fs::status(dir / "fifo").permissions(), fs::perms(0444));
+    EXPECT_FALSE(fs::exists(dir / "out"));
+    EXPECT_FALSE(fs::exists(dir / "out.dat"));
+    EXPECT_FALSE(fs::exists(dir / "out.png"));
+}
+
+// A command name that no command has is named, with the nearest command.
+TEST(ContainerCli, UnknownCommandsAreNamed) {
+    test::TempDir dir;
+    struct Case {
+        std::string args, message;
+    };
+    const Case cases[] = {
+        {"exprt x", "Unknown command \"exprt\"; did you mean \"export\"?"},
+        {"--debug-log " + Q(dir / "log") + " shwo x 1",
+         "Unknown command \"shwo\"; did you mean \"show\"?"},
+        {"item x", "Unknown command \"item\"; did you mean \"items\"?"},
+        {"bgruppen shwo x", "Unknown command \"bgruppen shwo\"; did you mean \"bgruppen show\"?"},
+        {"xyzzy",
+         "Unknown command \"xyzzy\"; the commands are: items, show, palettes, export, "
+         "render, bgruppen"},
+        {"", "A subcommand is required"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const CliResult r = Cli(dir, c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_THAT(r.err, HasSubstr(c.message));
     }
 }
 
