@@ -64,6 +64,24 @@ TEST(Ini, OverlongLineIsSkippedWhileStreaming) {
     EXPECT_FALSE(TIniFile::Load(dir / "missing.ini").Find("PGM-PATHS", "Cluts"));
 }
 
+// The text resources and the settings file are read the same way as a container: a FIFO in
+// their place is refused (the settings read as empty) instead of waiting for a writer.
+TEST(InputFiles, TextAndSettingsReadersRefuseAFifo) {
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    try {
+        LoadTextList(dir / "fifo");
+        ADD_FAILURE() << "read";
+    } catch (const FileError& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("it is a FIFO (named pipe)"));
+    }
+    EXPECT_THROW(LoadTextList(dir.path()), FileError);
+    EXPECT_THROW(LoadTextList(dir / "missing"), FileError);
+    EXPECT_FALSE(TIniFile::Load(dir / "fifo").Find("PGM-PATHS", "Cluts"));
+    test::WriteFile(dir / "list.txt", "a\r\nb");
+    EXPECT_EQ(LoadTextList(dir / "list.txt"), (TextList{"a", "b"}));
+}
+
 TEST(WriteFileAtomically, ReplacesWholeAndFailsClearly) {
     test::TempDir dir;
     WriteFileAtomically(dir / "out.txt", "first version");
