@@ -48,9 +48,9 @@ void RegisterReportCommands(CLI::App& app, CliContext& ctx) {
     report->add_option("kind", o->kind, "buildings, buildings-short or bsh")
         ->required()
         ->check(CLI::IsMember({"buildings", "buildings-short", "bsh"}));
+    // A missing container is an error of the command (exit code 1), not of its usage.
     report->add_option("container", o->container, "The container (Anlagen.dat or Anlagen.addon)")
-        ->required()
-        ->check(CLI::ExistingFile);
+        ->required();
     report->add_option("-o,--out", o->out, "The file to write (replaced whole)")
         ->required()
         ->type_name("FILE");

@@ -259,6 +259,7 @@ TEST(ContainerCli, InputsThatCannotBeReadAreErrors) {
         "render IN 12 --out " + Q(dir / "out.png"),
         "bgruppen show IN",
         "bgruppen rewrite IN -o " + Q(dir / "out.dat"),
+        "report buildings IN -o " + Q(dir / "out.txt"),
     };
     for (const Input& in : inputs)
         for (const std::string& command : commands) {
@@ -274,6 +275,7 @@ TEST(ContainerCli, InputsThatCannotBeReadAreErrors) {
     EXPECT_FALSE(fs::exists(dir / "out"));
     EXPECT_FALSE(fs::exists(dir / "out.dat"));
     EXPECT_FALSE(fs::exists(dir / "out.png"));
+    EXPECT_FALSE(fs::exists(dir / "out.txt"));
 }
 
 // A command name that no command has is named, with the nearest command.
@@ -290,7 +292,7 @@ TEST(ContainerCli, UnknownCommandsAreNamed) {
         {"bgruppen shwo x", "Unknown command \"bgruppen shwo\"; did you mean \"bgruppen show\"?"},
         {"xyzzy",
          "Unknown command \"xyzzy\"; the commands are: items, show, palettes, export, "
-         "render, bgruppen"},
+         "render, bgruppen, report"},
         {"", "A subcommand is required"},
     };
     for (const Case& c : cases) {
