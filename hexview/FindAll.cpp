@@ -4,6 +4,8 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -50,18 +52,15 @@ class TPieceSearch {
           skip_(skip),
           pieces_(static_cast<size_t>((static_cast<int64_t>(data.size()) + kPiece - 1) / kPiece)),
           window_(threads + 2) {
-        for (unsigned t = 0; t < threads; ++t)
-            threads_.emplace_back([this] { Work(); });
-    }
-    ~TPieceSearch() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
+        try {
+            for (unsigned t = 0; t < threads; ++t)
+                threads_.emplace_back([this] { Work(); });
+        } catch (...) {
+            Stop();
+            throw;
         }
-        changed_.notify_all();
-        for (auto& t : threads_)
-            t.join();
     }
+    ~TPieceSearch() { Stop(); }
     TPieceSearch(const TPieceSearch&) = delete;
     TPieceSearch& operator=(const TPieceSearch&) = delete;
 
@@ -81,6 +80,17 @@ class TPieceSearch {
     }
 
   private:
+    void Stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        for (auto& t : threads_)
+            t.join();
+        threads_.clear();
+    }
+
     void Work() {
         for (;;) {
             size_t i = 0;
@@ -123,6 +133,25 @@ class TPieceSearch {
     std::vector<std::thread> threads_;
 };
 
+void FindAllInOne(std::span<const uint8_t> data, std::string_view text, int64_t skip,
+                  const std::function<void(int64_t)>& hit,
+                  const std::function<void(int64_t, int64_t)>& progress) {
+    const auto size = static_cast<int64_t>(data.size());
+    int64_t pos = 0;
+    for (int64_t from = 0; from < size; from += kPiece) {
+        const int64_t to = std::min(size, from + kPiece);
+        while (pos < to) {
+            const int64_t at = FindText(data, text, pos, to);
+            if (at < 0)
+                break;
+            hit(at);
+            pos = at + skip;
+        }
+        pos = std::max(pos, to);
+        progress(to, size);
+    }
+}
+
 }  // namespace
 
 void FindAll(std::span<const uint8_t> data, std::string_view text, int64_t skip,
@@ -134,26 +163,17 @@ void FindAll(std::span<const uint8_t> data, std::string_view text, int64_t skip,
         throw RangeError("Search step " + std::to_string(skip));
     const auto size = static_cast<int64_t>(data.size());
     const unsigned threads = std::min(std::thread::hardware_concurrency(), kMaxThreads);
-    if (size <= 2 * kPiece || threads < 2) {
-        int64_t pos = 0;
-        for (int64_t from = 0; from < size; from += kPiece) {
-            const int64_t to = std::min(size, from + kPiece);
-            while (pos < to) {
-                const int64_t at = FindText(data, text, pos, to);
-                if (at < 0)
-                    break;
-                hit(at);
-                pos = at + skip;
-            }
-            pos = std::max(pos, to);
-            progress(to, size);
-        }
-        return;
+    if (size <= 2 * kPiece || threads < 2)
+        return FindAllInOne(data, text, skip, hit, progress);
+    std::optional<TPieceSearch> search;
+    try {
+        search.emplace(data, text, skip, threads);
+    } catch (const std::system_error&) {
+        return FindAllInOne(data, text, skip, hit, progress);  // no threads to be had
     }
-    TPieceSearch search(data, text, skip, threads);
     int64_t pos = 0;  // where the search goes on: the last hit + skip
-    for (size_t i = 0; i < search.Count(); ++i) {
-        const std::vector<uint32_t> offsets = search.Take(i);
+    for (size_t i = 0; i < search->Count(); ++i) {
+        const std::vector<uint32_t> offsets = search->Take(i);
         const auto from = static_cast<int64_t>(i) * kPiece;
         auto hitAt = [&](size_t k) { return from + offsets[k]; };
         const int64_t to = std::min(size, from + kPiece);

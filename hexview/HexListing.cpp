@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 
 #include "core/Errors.h"
@@ -117,6 +118,22 @@ void ShowHexDump(std::span<const uint8_t> data, const THexDumpParams& params, TL
         }
     }
     flush();
+}
+
+int32_t HexStartFromText(std::string_view text) {
+    if (text.empty())
+        return 0;
+    // from_chars takes a minus sign but no plus sign.
+    const bool plus = text.front() == '+';
+    const std::string_view digits = plus ? text.substr(1) : text;
+    int32_t value = 0;
+    const char* last = digits.data() + digits.size();
+    const auto [end, ec] = std::from_chars(digits.data(), last, value);
+    const bool ok =
+        !digits.empty() && !(plus && digits.front() == '-') && ec == std::errc() && end == last;
+    if (!ok)
+        throw ConversionError("\"" + std::string(text) + "\" is an invalid integer");
+    return value;
 }
 
 void AppendHexPairs(std::string& line, std::span<const uint8_t> data, int64_t at, int64_t count) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "hexview/LineSink.h"
 
@@ -24,6 +25,10 @@ struct THexDumpParams {
 // position. At most hexLineCount lines. A line starting in front of the data is a RangeError;
 // the lines before it have been handed to the sink. Lines go to the sink in large blocks.
 void ShowHexDump(std::span<const uint8_t> data, const THexDumpParams& params, TLineSink& ListMemo);
+
+// The start position typed into SearchEdit or chosen in FoundBox: a decimal int32 (an optional
+// sign, then digits), 0 for an empty text. Anything else is a ConversionError.
+int32_t HexStartFromText(std::string_view text);
 
 // Appends the count bytes at data[at ..] as two upper-case hex digits and a blank each. A byte
 // outside data is a RangeError (nothing is appended then).

@@ -126,6 +126,15 @@ TEST(ShowHexDump, LongListInBlocksOfWholeLines) {
     }
 }
 
+TEST(HexStartFromText, DecimalOrEmpty) {
+    const std::pair<const char*, int32_t> good[] = {
+        {"", 0}, {"0", 0}, {"581", 581}, {"-5", -5}, {"+12", 12}, {"2147483647", 2147483647}};
+    for (const auto& [text, value] : good)
+        EXPECT_EQ(HexStartFromText(text), value) << text;
+    for (const char* text : {"x", "12x", " 12", "1.5", "2147483648", "+", "-", "+-1", "Found 3"})
+        EXPECT_THROW(HexStartFromText(text), ConversionError) << text;
+}
+
 TEST(HexPairs, BytesAndRangeCheck) {
     std::string line = "x";
     AppendHexPairs(line, Span("\x01\xAB"s), 0, 2);
