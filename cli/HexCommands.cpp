@@ -8,13 +8,13 @@
 #include <string>
 
 #include "cli/Cli.h"
-#include "core/Container.h"
 #include "core/Errors.h"
 #include "core/Primitives.h"
 #include "core/Text.h"
 #include "hexview/HexListing.h"
 #include "hexview/Occurrences.h"
 #include "hexview/Statistics.h"
+#include "session/OpenContainer.h"
 
 namespace gw::cli {
 
@@ -80,11 +80,12 @@ int RunListing(F&& listing) {
 // Loads a file as the hex window's "File:" choice does. Empty when it does not exist (the
 // message has been shown).
 std::optional<std::span<const uint8_t>> LoadFile(CliContext& ctx, const std::string& file) {
-    Workspace& ws = ctx.ws;
-    ws.activeImage = kSideImage;
-    if (!LoadFileImage(ws, PathFromUtf8(file)))
+    TFileImages& files = ctx.ws.files;
+    files.activeImage = kSideImage;
+    if (!LoadFileImage(files, ctx.ws.Host(), ctx.ws.texts, PathFromUtf8(file)))
         return std::nullopt;
-    return std::span<const uint8_t>(ws.sideImage().Data(), static_cast<size_t>(ws.loadedSize));
+    return std::span<const uint8_t>(files.sideImage().Data(),
+                                    static_cast<size_t>(files.loadedSize));
 }
 
 // Opens a container as the open button does. Empty when it does not exist.
@@ -96,7 +97,8 @@ std::optional<std::span<const uint8_t>> OpenFile(CliContext& ctx, const std::str
     ctx.host.SetProgress(ProgressBar::Main, 0, 0);
     if (!ok)
         return std::nullopt;
-    return std::span<const uint8_t>(ws.containerImage().Data(), static_cast<size_t>(ws.loadedSize));
+    return std::span<const uint8_t>(ws.files.containerImage().Data(),
+                                    static_cast<size_t>(ws.files.loadedSize));
 }
 
 struct HexOptions {
@@ -177,8 +179,9 @@ void RegisterHexCommands(CLI::App& app, CliContext& ctx) {
             const auto data = OpenFile(ctx, opts->path);
             if (!data)
                 return 1;
-            return RunListing(
-                [&](TLineSink& out) { ShowBigStatistics(*data, ctx.ws.AnlagenGrid, out); });
+            return RunListing([&](TLineSink& out) {
+                ShowBigStatistics(*data, ctx.ws.container.AnlagenGrid, out);
+            });
         };
     });
 
@@ -216,8 +219,8 @@ void RegisterHexCommands(CLI::App& app, CliContext& ctx) {
             if (!data)
                 return 1;
             return RunListing([&](TLineSink& out) {
-                ShowItemOccurrences(*data, ctx.ws.AnlagenGrid, ctx.ws.itemList, opts->text,
-                                    opts->form, out);
+                ShowItemOccurrences(*data, ctx.ws.container.AnlagenGrid, ctx.ws.container.itemList,
+                                    opts->text, opts->form, out);
             });
         };
     });

@@ -35,8 +35,7 @@ std::optional<int32_t> RowId(const std::string& cell) {
     return id;
 }
 
-const TItemRecord* RowItem(const std::vector<std::unique_ptr<TItemRecord>>& itemList, int row,
-                           int32_t id) {
+const TItemRecord* RowItem(const TItemList& itemList, int row, int32_t id) {
     const auto index = static_cast<size_t>(row - 1);
     if (index < itemList.size() && itemList[index]->entry.id == id)
         return itemList[index].get();
@@ -77,8 +76,8 @@ std::string FitUtf8(std::string_view text, int width) {
 }
 
 bool ShowItemOccurrences(std::span<const uint8_t> container, const TStringGrid& AnlagenGrid,
-                         const std::vector<std::unique_ptr<TItemRecord>>& itemList,
-                         std::string_view text, const TOccurrenceForm& form, TLineSink& ListMemo) {
+                         const TItemList& itemList, std::string_view text,
+                         const TOccurrenceForm& form, TLineSink& ListMemo) {
     if (text.size() < kMinItemSearchText)
         return false;
     const int64_t p = form.padding;

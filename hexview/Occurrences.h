@@ -3,12 +3,10 @@
 // behind it in every item of the container (ShowItemOccurrences) or at every position in a
 // chosen file (ShowFileOccurrences), for ListMemo.
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string_view>
-#include <vector>
 
-#include "core/ItemRecord.h"
+#include "core/ContainerState.h"
 #include "core/StringGrid.h"
 #include "hexview/LineSink.h"
 
@@ -42,8 +40,8 @@ struct TOccurrenceForm {
 // container ends the listing with a RangeError; the lines before it have been handed to the
 // sink. Returns false, doing nothing, when text is shorter than kMinItemSearchText.
 bool ShowItemOccurrences(std::span<const uint8_t> container, const TStringGrid& AnlagenGrid,
-                         const std::vector<std::unique_ptr<TItemRecord>>& itemList,
-                         std::string_view text, const TOccurrenceForm& form, TLineSink& ListMemo);
+                         const TItemList& itemList, std::string_view text,
+                         const TOccurrenceForm& form, TLineSink& ListMemo);
 
 // For every position where text starts, 2 or more bytes behind the previous one: the position
 // padded to 8 characters, the lineLength bytes from the hit + padding and, with "With text",

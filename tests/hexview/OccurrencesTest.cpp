@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "core/Errors.h"
-#include "core/Workspace.h"
 #include "hexview/Occurrences.h"
 #include "hexview/SpanBytes.h"
+#include "session/Workspace.h"
 #include "tests/hexview/HexTestSupport.h"
 #include "tests/support/ContainerBuilder.h"
 #include "tests/support/TestSupport.h"
@@ -147,12 +147,13 @@ struct ItemFixture {
         item(12, {2}, "Eine sehr lange Bezeichnung, die abgeschnitten wird");
         if (!test::OpenContainerBytes(ws, dir / "Anlagen.dat", b.Build()))
             throw std::runtime_error("fixture did not open");
-        container = {ws.containerImage().Data(), static_cast<size_t>(ws.loadedSize)};
+        container = {ws.files.containerImage().Data(), static_cast<size_t>(ws.files.loadedSize)};
     }
 
     TextList List(std::string_view text, const TOccurrenceForm& form) {
         test::RecordingSink sink;
-        EXPECT_TRUE(ShowItemOccurrences(container, ws.AnlagenGrid, ws.itemList, text, form, sink));
+        EXPECT_TRUE(ShowItemOccurrences(container, ws.container.AnlagenGrid, ws.container.itemList,
+                                        text, form, sink));
         return sink.lines;
     }
 };
@@ -196,30 +197,33 @@ TEST(ShowItemOccurrences, EveryRowListsItsOwnItem) {
                 ElementsAre("     581:  56 45 52 53 49 4F 4E 32  VERSION2",
                             "       5:  56 45 52 53 49 4F 4E 32  VERSION2"));
     // Rows an interrupted open did not reach, and IDs without an item, are left out.
-    const int rows = f.ws.AnlagenGrid.RowCount();
-    f.ws.AnlagenGrid.SetRowCount(rows + 2);
-    f.ws.AnlagenGrid.Cell(0, rows) = "999";
+    const int rows = f.ws.container.AnlagenGrid.RowCount();
+    f.ws.container.AnlagenGrid.SetRowCount(rows + 2);
+    f.ws.container.AnlagenGrid.Cell(0, rows) = "999";
     EXPECT_EQ(f.List("VERSION2", {false, false, 8, 0}).size(), 2u);
-    f.ws.AnlagenGrid.Cell(0, rows + 1) = "x1";
+    f.ws.container.AnlagenGrid.Cell(0, rows + 1) = "x1";
     test::RecordingSink sink;
-    EXPECT_THROW(
-        ShowItemOccurrences(f.container, f.ws.AnlagenGrid, f.ws.itemList, "VERSION2", {}, sink),
-        ConversionError);
+    EXPECT_THROW(ShowItemOccurrences(f.container, f.ws.container.AnlagenGrid,
+                                     f.ws.container.itemList, "VERSION2", {}, sink),
+                 ConversionError);
     EXPECT_EQ(sink.lines.size(), 2u);
 }
 
 TEST(ShowItemOccurrences, ShortTextDoesNothingAndAReadPastTheEndKeepsTheLinesBefore) {
     ItemFixture f;
     test::RecordingSink sink;
-    EXPECT_FALSE(ShowItemOccurrences(f.container, f.ws.AnlagenGrid, f.ws.itemList, "HE", {}, sink));
+    EXPECT_FALSE(ShowItemOccurrences(f.container, f.ws.container.AnlagenGrid,
+                                     f.ws.container.itemList, "HE", {}, sink));
     EXPECT_THAT(sink.lines, IsEmpty());
     // A padding that takes the bytes of the last two items behind the end of the container.
     const auto size = static_cast<int64_t>(f.container.size());
-    const int64_t hit5 = FindText(f.container, "HEAD", f.ws.itemList[2]->entry.position, size);
+    const int64_t hit5 =
+        FindText(f.container, "HEAD", f.ws.container.itemList[2]->entry.position, size);
     const int32_t padding = static_cast<int32_t>(size - hit5 - 4);
-    EXPECT_THROW(ShowItemOccurrences(f.container, f.ws.AnlagenGrid, f.ws.itemList, "HEAD",
-                                     {false, false, 8, padding}, sink),
-                 RangeError);
+    EXPECT_THROW(
+        ShowItemOccurrences(f.container, f.ws.container.AnlagenGrid, f.ws.container.itemList,
+                            "HEAD", {false, false, 8, padding}, sink),
+        RangeError);
     EXPECT_EQ(sink.lines.size(), 2u);
     EXPECT_THAT(sink.lines[0], ::testing::StartsWith("     581:  "));
 }

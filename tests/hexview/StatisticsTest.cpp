@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "core/Errors.h"
-#include "core/Workspace.h"
 #include "hexview/Statistics.h"
+#include "session/Workspace.h"
 #include "tests/hexview/HexTestSupport.h"
 #include "tests/support/ContainerBuilder.h"
 #include "tests/support/TestSupport.h"
@@ -53,14 +53,14 @@ struct StatsFixture {
         b.AddItem(plain);
         if (!test::OpenContainerBytes(ws, dir / "Anlagen.dat", b.Build(&layout)))
             throw std::runtime_error("fixture did not open");
-        container = {ws.containerImage().Data(), static_cast<size_t>(ws.loadedSize)};
+        container = {ws.files.containerImage().Data(), static_cast<size_t>(ws.files.loadedSize)};
     }
 };
 
 TEST(ShowBigStatistics, OneLinePerItemThenTheCount) {
     StatsFixture f;
     test::RecordingSink sink;
-    ShowBigStatistics(f.container, f.ws.AnlagenGrid, sink);
+    ShowBigStatistics(f.container, f.ws.container.AnlagenGrid, sink);
     // 40: VERSION2, HEAD, HAEUSER, ENTRY, BODY2, ANIM, SOUND2, GFXDATA, TEXTURES; no SHADOW and
     // no second group.
     EXPECT_THAT(
@@ -76,14 +76,14 @@ TEST(ShowBigStatistics, RowsWithoutAnItemAndItemsRunningPastTheEnd) {
     // Cut in front of the last item: its row gets no line.
     test::RecordingSink sink;
     ShowBigStatistics(f.container.first(static_cast<size_t>(f.layout.itemPositions[2])),
-                      f.ws.AnlagenGrid, sink);
+                      f.ws.container.AnlagenGrid, sink);
     ASSERT_EQ(sink.lines.size(), 3u);
     EXPECT_EQ(sink.lines[2], "Numitems  3");
     // Cut inside the last item: its size runs past the end, the lines before stay.
     sink.lines.clear();
     EXPECT_THROW(
         ShowBigStatistics(f.container.first(static_cast<size_t>(f.layout.itemPositions[2] + 40)),
-                          f.ws.AnlagenGrid, sink),
+                          f.ws.container.AnlagenGrid, sink),
         RangeError);
     ASSERT_EQ(sink.lines.size(), 2u);
     EXPECT_EQ(sink.lines[1].substr(0, 11), "     13:  Y");
