@@ -4,6 +4,7 @@
 // chosen file (ShowFileOccurrences), for ListMemo.
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "core/ContainerState.h"

@@ -1,5 +1,6 @@
 #include "hexview/Statistics.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/Primitives.h"

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/ContainerState.h"
 #include "core/Errors.h"
 #include "hexview/Statistics.h"
 #include "session/Workspace.h"
