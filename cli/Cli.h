@@ -57,5 +57,6 @@ void RegisterContainerCommands(CLI::App& app, CliContext& ctx);  // items, show,
 void RegisterGraphicsCommands(CLI::App& app, CliContext& ctx);   // export, render
 void RegisterBGruppenCommands(CLI::App& app, CliContext& ctx);   // bgruppen ...
 void RegisterReportCommands(CLI::App& app, CliContext& ctx);     // report
+void RegisterHexCommands(CLI::App& app, CliContext& ctx);  // hexdump, find, stats, occurrences
 
 }  // namespace gw::cli

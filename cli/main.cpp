@@ -191,6 +191,7 @@ int main(int argc, char** argv) {
     RegisterGraphicsCommands(app, ctx);
     RegisterBGruppenCommands(app, ctx);
     RegisterReportCommands(app, ctx);
+    RegisterHexCommands(app, ctx);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
