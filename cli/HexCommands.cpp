@@ -111,8 +111,9 @@ struct HexOptions {
     bool file = false;
 };
 
+// A missing file is an error of the command (exit code 1), not of its usage.
 CLI::Option* AddPath(CLI::App* cmd, HexOptions& o, const char* name, const char* help) {
-    return cmd->add_option(name, o.path, help)->required()->check(CLI::ExistingFile);
+    return cmd->add_option(name, o.path, help)->required();
 }
 
 void AddText(CLI::App* cmd, HexOptions& o, const char* help) {

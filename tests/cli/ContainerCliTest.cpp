@@ -260,6 +260,11 @@ TEST(ContainerCli, InputsThatCannotBeReadAreErrors) {
         "bgruppen show IN",
         "bgruppen rewrite IN -o " + Q(dir / "out.dat"),
         "report buildings IN -o " + Q(dir / "out.txt"),
+        "hexdump IN",
+        "find IN text",
+        "stats IN",
+        "occurrences IN TITLE",
+        "occurrences --file IN te",
     };
     for (const Input& in : inputs)
         for (const std::string& command : commands) {

@@ -193,6 +193,8 @@ TEST(GraphicsCli, FailedWritesToStandardOutputAreErrors) {
         "export " + file + " --out " + test::Quoted(dir / "gfx"),
         "render " + file + " 12 --out " + test::Quoted(dir / "sheet.png"),
         "bgruppen show " + bgruppen,
+        "hexdump " + file,
+        "stats " + file,
         "--help",
         "items --help",
     };

@@ -91,8 +91,6 @@ TEST(HexCli, UsageErrors) {
                                                "hexdump " + Q(file) + " --line-length 513",
                                                "hexdump " + Q(file) + " --lines -1",
                                                "hexdump " + Q(file) + " --start x",
-                                               "hexdump " + Q(dir / "missing.bin"),
-                                               "hexdump " + Q(dir.path()),
                                                "find " + Q(file),
                                                "find " + Q(file) + " ''",
                                                "occurrences " + Q(container) + " HE",
