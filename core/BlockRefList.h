@@ -18,6 +18,8 @@ class TBlockRefList {
     void Insert(int32_t key, int32_t itemId);
     void Clear() { inserts_.clear(); }
     size_t Count() const { return inserts_.size(); }
+    // The memory the list holds.
+    size_t Bytes() const { return inserts_.capacity() * sizeof(TInsertion); }
     // The pairs in list order.
     std::vector<TBlockRef> Entries() const;
     template <typename F>

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "core/FileImage.h"
 #include "core/Host.h"
 #include "core/ItemParser.h"
+#include "core/OpenBudget.h"
 #include "core/Primitives.h"
 #include "core/TextLists.h"
 
@@ -239,17 +242,42 @@ int32_t CountItemsScan(const TFileImages& files, IHost& host, int32_t* noEntryFr
 
 namespace {
 
+// A row of AnlagenGrid (its slot in the grid, the row and its cells) and an item record (with
+// its slot in itemList), as the budget counts them.
+constexpr int64_t kRowBytes =
+    2 * sizeof(std::vector<std::string>) + 16 + kAnlagenGridCols * sizeof(std::string);
+constexpr int64_t kRecordBytes = sizeof(TItemRecord) + 16 + 2 * sizeof(std::unique_ptr<int>);
+
 // A damaged file can hold an ENTRY tag every few bytes, and every one becomes a record of a few
 // kilobytes and a grid row: such a table is refused before it is built.
-void CheckItemCount(const TFileImages& files, int64_t rows) {
-    const auto perRow =
-        static_cast<int64_t>(sizeof(TItemRecord) + kAnlagenGridCols * sizeof(std::string));
-    const int64_t budget = (int64_t{256} << 20) + 16 * int64_t{files.loadedSize};
-    if (rows * perRow > budget)
+void CheckItemCount(const TOpenBudget& budget, int64_t rows) {
+    if (!budget.Fits(rows * (kRowBytes + kRecordBytes)))
         throw RangeError("Range check error: " + std::to_string(rows - 1) +
-                         " items are more than a file of " + std::to_string(files.loadedSize) +
+                         " items are more than a file of " + std::to_string(budget.FileSize()) +
                          " bytes can hold");
 }
+
+int64_t BlockRefBytes(const TContainerState& container) {
+    int64_t bytes = 0;
+    for (const TBlockRefList& list : container.BlockRefList)
+        bytes += static_cast<int64_t>(list.Bytes());
+    return bytes;
+}
+
+// Hands the budget to the graphics reader for the scan, and takes it back after.
+struct TBudgetLoan {
+    IHouseGraphicsReader* reader;
+    TBudgetLoan(IHouseGraphicsReader* r, TOpenBudget& budget) : reader(r) {
+        if (reader)
+            reader->UseBudget(&budget);
+    }
+    ~TBudgetLoan() {
+        if (reader)
+            reader->UseBudget(nullptr);
+    }
+    TBudgetLoan(const TBudgetLoan&) = delete;
+    TBudgetLoan& operator=(const TBudgetLoan&) = delete;
+};
 
 }  // namespace
 
@@ -266,8 +294,11 @@ void BuildItemTable(const TFileImages& files, const TTextLists& texts, TContaine
     int32_t noEntryFrom = 0;
     TTexturesIndex textures;
     const int32_t count = CountItemsScan(files, host, &noEntryFrom, &textures);
-    CheckItemCount(files, count);
+    TOpenBudget budget(files.loadedSize);
+    CheckItemCount(budget, count);
+    budget.Charge(count * kRowBytes);
     grid.SetRowCount(count);
+    const TBudgetLoan loan(graphics, budget);
     host.AddDebugLine("Creating item table info " + std::to_string(grid.RowCount()));
 
     int32_t a = 0;
@@ -303,6 +334,7 @@ void BuildItemTable(const TFileImages& files, const TTextLists& texts, TContaine
         int64_t itemEnd = 0;
         bool idKnown = false;
         try {
+            budget.Charge(kRecordBytes);
             item.entry.position = pos;
             item.entry.size = ReadInt(files, 0, 4, int64_t{pos} + 12);
             item.entry.integer1 = ReadInt(files, 0, 4, int64_t{pos} + 16);
@@ -310,11 +342,11 @@ void BuildItemTable(const TFileImages& files, const TTextLists& texts, TContaine
             idKnown = true;
             // The item count of CountItems and the scan can differ on damaged files.
             if (n >= grid.RowCount()) {
-                CheckItemCount(files, n + 1);
+                budget.Charge(kRowBytes);
                 grid.SetRowCount(n + 1);
             }
             grid.Cell(0, n) = std::to_string(item.entry.id);
-            itemEnd = int64_t{pos} + item.entry.size + 12;
+            itemEnd = item.entry.End();
             // Bytes behind the loaded file may still hold an earlier, longer file.
             if (itemEnd > files.loadedSize)
                 throw RangeError("size " + std::to_string(item.entry.size) +
@@ -324,9 +356,13 @@ void BuildItemTable(const TFileImages& files, const TTextLists& texts, TContaine
             scan.scanPos = pos;
             scan.row = n;
             scan.graphics = graphics;
+            const int64_t refBytes = BlockRefBytes(container);
             for (const TChunkDesc& chunk : ChunkDescs())
                 ParseChunk(parse, item, scan, itemEnd, chunk,
                            ids[static_cast<size_t>(chunk.Number())]);
+            // What the item brought besides its record: texts, blocks, cells, block references.
+            budget.Charge(RecordHeapBytes(item) + HeapBytes(grid.Row(n)) +
+                          BlockRefBytes(container) - refBytes);
         } catch (const GildwerkError&) {
             RethrowWithContext("Item " + (idKnown ? std::to_string(item.entry.id) : "?") +
                                " (ENTRY at position " + std::to_string(pos) + "): ");

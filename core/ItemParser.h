@@ -10,6 +10,7 @@
 
 namespace gw {
 
+class TOpenBudget;
 class TStringGrid;
 struct TChunkDesc;
 struct TFileImages;
@@ -21,8 +22,12 @@ struct TTextLists;
 class IHouseGraphicsReader {
   public:
     virtual ~IHouseGraphicsReader() = default;
-    // housePos is the HAEUSER tag; row the item's row of AnlagenGrid.
+    // housePos is the HAEUSER tag; row the item's row of AnlagenGrid. The graphics lie inside
+    // the item (below item.entry.End()).
     virtual void ReadHouseGraphics(TItemRecord& item, int32_t housePos, int row) = 0;
+    // The budget of the open, to which the reader charges the grid rows and list lines it adds
+    // (the scan charges the records); the scan sets it for its run and clears it at the end.
+    virtual void UseBudget(TOpenBudget* budget) = 0;
 };
 
 // The state of the item scan that ParseChunk reads and moves.

@@ -19,6 +19,9 @@ struct TItemInfo {
     int32_t size = 0;
     int32_t integer1 = 0;
     int32_t id = 0;
+
+    // The item's chunks, its graphics among them, lie below ENTRY + 12 + size.
+    int64_t End() const { return int64_t{position} + size + 12; }
 };
 
 // --- Non-graphics chunks ------------------------------------------------------------------

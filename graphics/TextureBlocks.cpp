@@ -9,6 +9,7 @@
 #include "core/Errors.h"
 #include "core/FileImage.h"
 #include "core/ItemParser.h"
+#include "core/OpenBudget.h"
 #include "core/Primitives.h"
 #include "core/Settings.h"
 #include "core/Text.h"
@@ -59,12 +60,48 @@ bool FindTitleBackward(const TGraphicsContext& gx, int64_t first, int64_t last, 
 }
 
 // A search limit taken from a size field must not reach behind the loaded file, where an
-// earlier, longer file may have left its bytes.
-void CheckLimit(const TGraphicsContext& gx, int64_t limit, const char* what, int64_t pos) {
+// earlier, longer file may have left its bytes, nor behind the item: graphics reaching into
+// the items that follow would be read again by each of them.
+void CheckLimit(const TGraphicsContext& gx, const TItemRecord& item, int64_t limit,
+                const char* what, int64_t pos) {
     if (limit > gx.files.loadedSize)
         throw RangeError(std::string(what) + " at position " + std::to_string(pos) +
                          " runs past the end of the file (" + std::to_string(gx.files.loadedSize) +
                          " bytes)");
+    if (limit > item.entry.End())
+        throw RangeError(std::string(what) + " at position " + std::to_string(pos) +
+                         " runs past the end of its item (position " +
+                         std::to_string(item.entry.End()) + ")");
+}
+
+// The grid rows, lines and entries the graphics of one item added, as the budget counts them.
+// Grid rows and lists grow by doubling, so each counts twice.
+int64_t AddedBytes(const TGraphicsScan& scan, int shadowRowsFrom, int effectRowsFrom,
+                   size_t linesFrom, size_t effectsFrom) {
+    constexpr int64_t kAllocation = 16;
+    int64_t bytes = 0;
+    auto rows = [&](const TStringGrid& grid, int from, int to) {
+        for (int r = from; r < to; ++r)
+            bytes += 2 * static_cast<int64_t>(sizeof(std::vector<std::string>) + kAllocation +
+                                              grid.ColCount() * sizeof(std::string)) +
+                     HeapBytes(grid.Row(r));
+    };
+    rows(scan.gx.graphics.ShadowsGrid, shadowRowsFrom, scan.shadowRows.Used());
+    rows(scan.gx.graphics.EffectsGrid, effectRowsFrom, scan.effectRows.Used());
+    const TextList& lines = scan.gx.graphics.BshList;
+    for (size_t i = linesFrom; i < lines.size(); ++i)
+        bytes += 2 * static_cast<int64_t>(sizeof(std::string)) + HeapBytes(lines[i]);
+    const auto& effects = scan.gx.graphics.EffectList;
+    for (size_t i = effectsFrom; i < effects.size(); ++i) {
+        const TEffectEntry& e = effects[i];
+        bytes += 2 * static_cast<int64_t>(sizeof(TEffectEntry)) + HeapBytes(e.graphicsName) +
+                 HeapBytes(e.title) + HeapBytes(e.title2);
+        // A new name is a node of masterByName and its buckets.
+        if (e.unique)
+            bytes += static_cast<int64_t>(sizeof(std::pair<const std::string, int32_t>)) +
+                     4 * kAllocation + HeapBytes(e.graphicsName);
+    }
+    return bytes;
 }
 
 void ReadGraphicsEntry(const TGraphicsContext& gx, int32_t at, TGraphicsEntry& e) {
@@ -107,7 +144,13 @@ TGraphicsScan::TGraphicsScan(const TGraphicsContext& context)
 }
 
 void TGraphicsScan::ReadHouseGraphics(TItemRecord& item, int32_t housePos, int row) {
+    const int shadowRowsFrom = shadowRows.Used();
+    const int effectRowsFrom = effectRows.Used();
+    const size_t linesFrom = gx.graphics.BshList.size();
+    const size_t effectsFrom = gx.graphics.EffectList.size();
     ParseHouseGraphics(gx, item, housePos, row, this);
+    if (budget)
+        budget->Charge(AddedBytes(*this, shadowRowsFrom, effectRowsFrom, linesFrom, effectsFrom));
 }
 
 // --- Parsing ------------------------------------------------------------------------------------
@@ -305,7 +348,7 @@ void ParseHouseGraphics(const TGraphicsContext& gx, TItemRecord& item, int32_t h
         return;
     item.houseSize = s;
     const int64_t e = static_cast<int64_t>(p) + s;
-    CheckLimit(gx, e, "HAEUSER", p);
+    CheckLimit(gx, item, e, "HAEUSER", p);
     const int32_t id = item.entry.id;
 
     int32_t q = p;
@@ -320,7 +363,7 @@ void ParseHouseGraphics(const TGraphicsContext& gx, TItemRecord& item, int32_t h
     item.chunkCodes.Append(24);
     ReadGraphicsEntry(gx, q, item.graphicsEntry);
     const int64_t l = static_cast<int64_t>(q) + item.graphicsEntry.anzBytes + 12;
-    CheckLimit(gx, l, "Graphics ENTRY", q);
+    CheckLimit(gx, item, l, "Graphics ENTRY", q);
 
     ParseGraphicsGroup(gx, item, q, l, kNormalGroup, row, line);
 
@@ -348,7 +391,7 @@ void ParseHouseGraphics(const TGraphicsContext& gx, TItemRecord& item, int32_t h
         item.chunkCodes.Append(24);
         ReadGraphicsEntry(gx, u, item.effectEntry);
         const int64_t effectsEnd = static_cast<int64_t>(u) + item.effectEntry.anzBytes;
-        CheckLimit(gx, effectsEnd, "Effects ENTRY", u);
+        CheckLimit(gx, item, effectsEnd, "Effects ENTRY", u);
         ParseGraphicsGroup(gx, item, u, effectsEnd, kEffectsGroup, row, line);
         const int er = scan->effectRows.Append();
         gx.graphics.EffectsGrid.Cell(0, er) = std::to_string(id);

@@ -51,18 +51,23 @@ class TGridAppender {
 // It is the item scan's reader of HAEUSER chunks.
 struct TGraphicsScan : IHouseGraphicsReader {
     explicit TGraphicsScan(const TGraphicsContext& gx);
+    // Parses the item's graphics and charges the grid rows and list lines they added.
     void ReadHouseGraphics(TItemRecord& item, int32_t housePos, int row) override;
+    void UseBudget(TOpenBudget* b) override { budget = b; }
     TGraphicsContext gx;
     TGridAppender shadowRows;
     TGridAppender effectRows;
     // Effect graphics name with ASCII letters lower-cased -> master id.
     std::unordered_map<std::string, int32_t> masterByName;
+    TOpenBudget* budget = nullptr;  // none: nothing is charged
 };
 
 // Reads the HAEUSER chunk at housePos into item's graphics part; row is the item's row of
 // AnlagenGrid. Appends the shadow / effects grid rows, the BshList line, the EffectList entry
 // and the block references. Uses gx.graphics.autoCheck for CorrectKnownTexturesFaults. Without
-// scan, a scan state for this one call is used.
+// scan, a scan state for this one call is used. The graphics must lie inside the item: a
+// HAEUSER, inner ENTRY or effects ENTRY size reaching behind item.entry.End() is a RangeError,
+// so that every search stays inside the item.
 void ParseHouseGraphics(const TGraphicsContext& gx, TItemRecord& item, int32_t housePos, int row,
                         TGraphicsScan* scan = nullptr);
 

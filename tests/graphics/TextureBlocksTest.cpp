@@ -251,6 +251,72 @@ TEST(ParseHouseGraphics, EffectMastersIgnoreAsciiCase) {
     EXPECT_EQ(o.ws.graphics.EffectList[1].title2, "T1");
 }
 
+// Each size that bounds searches of an item's graphics must end inside the item: ending at the
+// item's end is accepted, one byte further is refused, so that no item's graphics are looked
+// for among the bytes of the items behind it.
+TEST(ParseHouseGraphics, SizesReachingBehindTheItemAreRefused) {
+    HouseSpec h;
+    h.shadow = GroupSpec{};
+    h.effects = Group("fx", "Rauch", {BlockSpec{}});
+    ItemSpec item = HouseItem(5, h);
+    item.trailing = std::string(40, '\0');
+    test::ContainerBuilder b;
+    b.AddItem(item);
+    b.AddItem(HouseItem(6, HouseSpec{}));
+    test::BuiltLayout layout;
+    const std::string good = b.Build(&layout);
+    const auto readInt = [&](size_t at) {
+        int32_t v;
+        std::memcpy(&v, good.data() + at, 4);
+        return int64_t{v};
+    };
+    const auto itemPos = static_cast<size_t>(layout.itemPositions[0]);
+    const int64_t itemEnd = static_cast<int64_t>(itemPos) + readInt(itemPos + 12) + 12;
+    const auto house = static_cast<size_t>(layout.housePositions[0]);
+    const size_t inner = house + 16;
+    const size_t effects = good.find("ENTRY", inner + 1);
+    ASSERT_LT(effects, static_cast<size_t>(itemEnd));
+    struct Case {
+        const char* what;
+        size_t sizeAt;      // the size field
+        int64_t sizeToEnd;  // the size that ends exactly at the item's end
+    };
+    const Case cases[] = {
+        {"HAEUSER", house + 12, itemEnd - static_cast<int64_t>(house)},
+        {"Graphics ENTRY", inner + 12, itemEnd - static_cast<int64_t>(inner) - 12},
+        {"Effects ENTRY", effects + 12, itemEnd - static_cast<int64_t>(effects)},
+    };
+    for (const auto& c : cases) {
+        for (const int64_t past : {0, 1}) {
+            SCOPED_TRACE(std::string(c.what) + (past ? " one byte past" : " to the end"));
+            std::string bytes = good;
+            const auto v = static_cast<uint32_t>(c.sizeToEnd + past);
+            std::memcpy(bytes.data() + c.sizeAt, &v, 4);
+            Opened o;
+            const std::string message =
+                c.what + std::string(" at position ") + std::to_string(c.sizeAt - 12) +
+                " runs past the end of its item (position " + std::to_string(itemEnd) + ")";
+            if (past) {
+                try {
+                    test::OpenContainerBytes(o.ws, o.dir / "a.dat", bytes);
+                    ADD_FAILURE() << "no error";
+                } catch (const RangeError& e) {
+                    EXPECT_THAT(e.what(), ::testing::HasSubstr(message));
+                    EXPECT_THAT(e.what(), ::testing::StartsWith("Item 5 (ENTRY at position"));
+                }
+                continue;
+            }
+            ASSERT_TRUE(test::OpenContainerBytes(o.ws, o.dir / "a.dat", bytes));
+            const TItemRecord& r = o.Item(5);
+            EXPECT_EQ(r.normal().zoom[2].blocks.size(), 1u);
+            EXPECT_EQ(r.shadow().zoom[2].blocks.size(), 1u);
+            EXPECT_EQ(r.effects().zoom[2].blocks.size(), 1u);
+            EXPECT_EQ(r.effects().titleText, "Rauch");
+            EXPECT_EQ(o.ws.container.itemList.size(), 2u);
+        }
+    }
+}
+
 TEST(EncodingFromBlockName, Codes) {
     struct Case {
         const char* name;  // 9 bytes: "BSH" and six more, c7 and c8 last

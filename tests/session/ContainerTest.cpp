@@ -394,6 +394,73 @@ TEST(OpenContainer, RandomDamageNeverEscapes) {
     EXPECT_GT(failed, 0);
 }
 
+// Hostile containers: whatever a file of S bytes claims, the open takes at most 8 x S + 64 MB
+// at its peak (measured in a child process, the test process's own pages included), and ends
+// with the table or with a message. Searches stay inside each item, and what the items carry
+// (records, texts, blocks, block references, grid rows, list lines) is counted against one
+// budget.
+TEST(OpenContainer, HostileContainersStayWithinTheMemoryBound) {
+    struct Case {
+        const char* what;
+        std::function<std::string()> bytes;
+        const char* outcome;  // part of the message; empty: the open succeeds
+    };
+    const Case cases[] = {
+        {"graphics of 14000 items reaching into one shared tail",
+         [] { return test::SharedTailContainer(14000); }, "14000 items are more than a file of"},
+        {"graphics of 2000 items reaching into one shared tail",
+         [] { return test::SharedTailContainer(2000); },
+         "Item 1 (ENTRY at position 32): chunk HAEUSER at position 56: HAEUSER at position 56 "
+         "runs past the end of its item (position 106)"},
+        {"2304 blocks in each of 1000 items", [] { return test::ManyBlocksContainer(1000); },
+         "bytes of memory, more than a file of"},
+        {"long texts in each of 8000 items", [] { return test::LongTextsContainer(8000, 1100); },
+         "bytes of memory, more than a file of"},
+        {"2304 blocks in each of 40 items", [] { return test::ManyBlocksContainer(40); }, ""},
+        {"long texts in each of 2000 items", [] { return test::LongTextsContainer(2000, 1100); },
+         ""},
+        {"6000 empty items of 24 bytes",
+         [] {
+             std::string bytes = "ANLAGEN" + std::string(9, '\0');
+             for (int i = 0; i < 6000; ++i)
+                 bytes += std::string("ENTRY\0\0\0\0\0\0\0\x08\0\0\0\0\0\0\0\x01\0\0\0", 24);
+             return bytes;
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        int64_t size = 0;
+        {
+            const std::string bytes = c.bytes();
+            size = static_cast<int64_t>(bytes.size());
+            test::WriteFile(dir / "Anlagen.dat", bytes);
+        }
+        const test::ChildResult r = test::RunInChild([&] {
+            RecordingHost host;
+            Workspace ws{&host};
+            test::InitTestWorkspace(ws);
+            try {
+                OpenContainer(ws, dir / "Anlagen.dat", {true, false});
+                return "opened " + std::to_string(ws.container.itemList.size()) + " items";
+            } catch (const GildwerkError& e) {
+                return std::string(e.what());
+            }
+        });
+        EXPECT_EQ(r.exitCode, 0) << r.report;
+        if (*c.outcome) {
+            EXPECT_THAT(r.report, HasSubstr(c.outcome));
+        } else {
+            EXPECT_THAT(r.report, ::testing::StartsWith("opened"));
+        }
+        if (test::kPeakMemoryMeasurable) {
+            EXPECT_LE(r.peakBytes, 8 * size + (int64_t{64} << 20))
+                << r.peakBytes / 1024 << " KB at the peak for a file of " << size << " bytes";
+        }
+    }
+}
+
 TEST(OpenContainer, ImplausiblyManyItemsAreRefused) {
     // 70000 items of 24 bytes each: far more records than 1.7 MB of file can fill.
     std::string item("ENTRY\0\0\0\0\0\0\0\x08\0\0\0\0\0\0\0\x01\0\0\0", 24);

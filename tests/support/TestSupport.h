@@ -1,10 +1,28 @@
 #pragma once
 // Small helpers shared by the tests.
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
+// Under AddressSanitizer the peak memory of a process says nothing about the program's own
+// (shadow memory, quarantine); tests that bound it only check the outcome there.
+#if defined(__SANITIZE_ADDRESS__)
+#define GILDWERK_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GILDWERK_TEST_ASAN 1
+#endif
+#endif
+
 namespace gw::test {
+
+#if defined(GILDWERK_TEST_ASAN)
+inline constexpr bool kPeakMemoryMeasurable = false;
+#else
+inline constexpr bool kPeakMemoryMeasurable = true;
+#endif
 
 // A fresh temporary directory, removed when the object goes.
 class TempDir {
@@ -25,5 +43,17 @@ std::string ReadFile(const std::filesystem::path& path);
 
 // The folder of the shipped text resource files in the source tree.
 std::filesystem::path ResourceDir();
+
+// What a child process ran by RunInChild did.
+struct ChildResult {
+    int exitCode = -1;      // -1 when a signal ended it
+    int64_t peakBytes = 0;  // its peak resident memory, the pages it shared with us included
+    std::string report;     // what the body returned, or "exception: " and its message
+};
+
+// Runs body in a forked child process (which ends with _exit, so nothing of the test process
+// runs twice) and waits for it: for what a piece of work costs in memory, measured apart from
+// this process. The body may also exec another program; its report is then empty.
+ChildResult RunInChild(const std::function<std::string()>& body);
 
 }  // namespace gw::test
