@@ -114,13 +114,13 @@ int RunRender(CliContext& ctx, const GraphicsOptions& o) {
     if (!SelectItemColourTable(ws.ForGraphics(), *ws.container.currentItem,
                                GroupForRenderMode(mode)))
         throw GildwerkError(fmt::format("Item {} has no colour table to draw with", o.id));
-    const std::vector<TRgbaImage> images =
-        RenderGroupImages(ws.ForGraphics(), *ws.container.currentItem, mode);
-    if (images.empty())
+    const std::vector<TRgbaImage> previews =
+        RenderGroupPreviews(ws.ForGraphics(), *ws.container.currentItem, mode);
+    if (previews.empty())
         throw GildwerkError(fmt::format("Item {} has no {} blocks", o.id, o.mode));
-    WritePng(out, PreviewSheet(images, Rgba(240, 240, 240)));
+    WritePng(out, PreviewSheetOf(previews, Rgba(240, 240, 240)));
     WriteStdout(
-        fmt::format("{} blocks of item {} drawn to {}\n", images.size(), o.id, PathToUtf8(out)));
+        fmt::format("{} blocks of item {} drawn to {}\n", previews.size(), o.id, PathToUtf8(out)));
     return 0;
 }
 

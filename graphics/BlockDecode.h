@@ -54,6 +54,8 @@ struct TBlockPixels {
 
     // Starts an empty, fully transparent block of the given size; keeps the memory.
     void Reset(int w, int h, uint8_t transparentIdx);
+    // An empty block that holds no memory.
+    void Release() { *this = TBlockPixels(); }
 
   private:
     size_t Cell(int col, int row) const {

@@ -106,8 +106,7 @@ void RenderBlock(const TGraphicsContext& gx, const TRenderJob& job, int i) {
             cell.picture = TRgbaImage();
             return;
         }
-        BlockImageInto(st.scratch, *px, CurrentColours(gx), st.alphaCheck);
-        cell.picture = PreviewImage(st.scratch, job.layout.cellSize);
+        cell.picture = BlockPreview(*px, CurrentColours(gx), st.alphaCheck, job.layout.cellSize);
         return;
     }
     if (!Writable(b)) {
@@ -128,6 +127,18 @@ void RenderBlock(const TGraphicsContext& gx, const TRenderJob& job, int i) {
                        BlockFileName(job.baseName, i, job.mode == kRenderEffects ? "se" : "s"));
     }
 }
+
+// Gives the memory of the last block's planes (and of the export's full picture) back when
+// an action that decoded blocks ends, however it ends.
+struct TReleaseBlockMemory {
+    TRenderState& st;
+    bool scratch;
+    ~TReleaseBlockMemory() {
+        st.planes.Release();
+        if (scratch)
+            st.scratch = TRgbaImage();
+    }
+};
 
 // Restores the export's user panel after a colour-table change, and forgets it at the end.
 struct TExportUserPanel {
@@ -207,6 +218,38 @@ void SecondBlockImageInto(TRgbaImage& out, const TBlockPixels& px) {
     BlockImageInto(out, px, grey, true);
 }
 
+TRgbaImage BlockPreview(const TBlockPixels& px, const std::array<uint32_t, 256>& colours,
+                        bool alphaCheck, int s) {
+    const TPreviewSize size = PreviewSizeOf(px.width, px.height, s);
+    if (size.width <= 0 || size.height <= 0)
+        return {};
+    std::array<TRgba, 256> rgb;
+    for (size_t k = 0; k < 256; ++k)
+        rgb[k] = (colours[k] & 0x00FFFFFFu) | (alphaCheck ? 0xFF000000u : 0u);
+    // The block pixel each preview pixel shows, as StretchImage picks it.
+    std::vector<int> srcX(static_cast<size_t>(size.width));
+    for (int x = 0; x < size.width; ++x)
+        srcX[static_cast<size_t>(x)] =
+            static_cast<int>(static_cast<int64_t>(x) * px.width / size.width);
+    const size_t stride = static_cast<size_t>(px.Stride());
+    TRgbaImage out(size.width, size.height, kOpaqueFuchsia);
+    for (int y = 0; y < size.height; ++y) {
+        const int sy = static_cast<int>(static_cast<int64_t>(y) * px.height / size.height);
+        if (sy >= px.storedRows)
+            continue;  // rows the data never reached are transparent
+        const uint8_t* idx = px.index.data() + static_cast<size_t>(sy) * stride;
+        const uint8_t* tr = px.transparent.data() + static_cast<size_t>(sy) * stride;
+        const uint8_t* al = px.alpha.data() + static_cast<size_t>(sy) * stride;
+        TRgba* dst = out.Row(y);
+        for (int x = 0; x < size.width; ++x) {
+            const auto c = static_cast<size_t>(srcX[static_cast<size_t>(x)]);
+            if (!tr[c])
+                dst[x] = alphaCheck ? rgb[idx[c]] : rgb[idx[c]] | TRgba{al[c]} << 24;
+        }
+    }
+    return out;
+}
+
 fs::path OutputDirectory(const TGraphicsContext& gx, int mode) {
     const auto z = static_cast<size_t>(gx.graphics.activeZoom);
     if (gx.graphics.activeZoom < 0 || gx.graphics.activeZoom > 2)
@@ -263,6 +306,8 @@ bool RenderItemBlocks(const TGraphicsContext& gx, int mode, bool save) {
         throw RangeError(fmt::format("Range check error: {} blocks, more than the {} preview cells",
                                      n, kPreviewCellCount));
     job.layout = PreviewLayoutFor(n);
+    if (!save)
+        CheckPreviewPixels(n, job.layout);
     for (auto& cell : gx.graphics.render.previewCells)
         cell.visible = false;
     for (int i = 0; i < n; ++i) {
@@ -273,6 +318,7 @@ bool RenderItemBlocks(const TGraphicsContext& gx, int mode, bool save) {
         cell.visible = true;
     }
 
+    const TReleaseBlockMemory release{gx.graphics.render, false};
     for (int i = 0; i < n; ++i)
         RenderBlock(gx, job, i);
     gx.graphics.render.shownBlockCount = n;
@@ -306,6 +352,7 @@ bool ExportBitmaps(const TGraphicsContext& gx, bool normal, bool shadows, bool e
     IHost& host = gx.Host();
     host.SetProgress(ProgressBar::Save, 0, max);
     TExportUserPanel keepUserPanel(gx);
+    const TReleaseBlockMemory release{gx.graphics.render, true};
     int position = 0;
     auto run = [&](const TStringGrid& grid, int rows, const char* name, int mode) {
         for (int r = 1; r <= rows; ++r) {
@@ -319,19 +366,22 @@ bool ExportBitmaps(const TGraphicsContext& gx, bool normal, bool shadows, bool e
     return true;
 }
 
-std::vector<TRgbaImage> RenderGroupImages(const TGraphicsContext& gx, const TItemRecord& item,
-                                          int mode) {
+std::vector<TRgbaImage> RenderGroupPreviews(const TGraphicsContext& gx, const TItemRecord& item,
+                                            int mode) {
     const TGraphicsGroup& group = item.group(GroupForRenderMode(mode));
     const int n = std::min(std::max(0, group.zoom[0].blockCount), kPreviewCellCount);
-    std::vector<TRgbaImage> images(static_cast<size_t>(n));
+    const TPreviewLayout layout = PreviewLayoutFor(n);
+    CheckPreviewPixels(n, layout);
+    const TReleaseBlockMemory release{gx.graphics.render, false};
+    std::vector<TRgbaImage> previews(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const TBlockPixels* px =
             DecodeBlock(gx, group, i, 0, TransparentIndex(gx.graphics), BlackIndex(gx.graphics));
         if (px && px->width > 0 && px->height > 0)
-            BlockImageInto(images[static_cast<size_t>(i)], *px, CurrentColours(gx),
-                           gx.graphics.render.alphaCheck);
+            previews[static_cast<size_t>(i)] = BlockPreview(
+                *px, CurrentColours(gx), gx.graphics.render.alphaCheck, layout.cellSize);
     }
-    return images;
+    return previews;
 }
 
 }  // namespace gw

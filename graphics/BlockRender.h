@@ -45,7 +45,7 @@ struct TRenderState {
     // back after every colour-table change (which empties the panel), so the user's choice
     // holds for every item.
     std::optional<std::string> exportUserPanel;
-    TRgbaImage scratch;  // reused for every block image of an export
+    TRgbaImage scratch;  // reused for every block image of an export, released at its end
 };
 
 // Start-up: 55 x 55 cells filled with the background, 6 columns from (520, 8), 59 apart.
@@ -65,6 +65,12 @@ TRgbaImage BlockImage(const TBlockPixels& px, const std::array<uint32_t, 256>& c
 // The second picture of a two-byte block: the index as grey, opaque; transparent fuchsia.
 void SecondBlockImageInto(TRgbaImage& out, const TBlockPixels& px);
 
+// The preview of decoded planes in a cell of s pixels, taken straight from the planes: the
+// picture PreviewImage(BlockImage(px, colours, alphaCheck), s) gives, without making the
+// block's full picture.
+TRgbaImage BlockPreview(const TBlockPixels& px, const std::array<uint32_t, 256>& colours,
+                        bool alphaCheck, int s);
+
 // The output directory of a render mode at the active zoom level.
 std::filesystem::path OutputDirectory(const TGraphicsContext& gx, int mode);
 // base + "-" + i + suffix + ".png" (suffix "", "s" or "se").
@@ -72,7 +78,9 @@ std::string BlockFileName(const std::string& baseName, int i, const char* suffix
 
 // RenderItemBlocks: every block of the current item's group for the mode (its zoom-0 block
 // count) into files (save) or into the preview cells. Returns false when it stopped early
-// (no current item, or an effect item that is not the first with its graphics name).
+// (no current item, or an effect item that is not the first with its graphics name). One
+// block is decoded at a time; a preview is made from the planes at once, so no full picture
+// is kept, and the planes' memory is given back at the end.
 bool RenderItemBlocks(const TGraphicsContext& gx, int mode, bool save);
 
 // ExportItemBitmaps: selects the item and its colour table and writes its blocks for the
@@ -87,9 +95,12 @@ bool SaveBitmapsButtonClick(const TGraphicsContext& gx, int m);
 // run it; the progress bar's maximum is the number of data rows of the chosen grids.
 bool ExportBitmaps(const TGraphicsContext& gx, bool normal, bool shadows, bool effects);
 
-// The pictures of every block of the item's group for the mode, at the active zoom level,
-// with the current colour table; for a quick look, no files and no directories.
-std::vector<TRgbaImage> RenderGroupImages(const TGraphicsContext& gx, const TItemRecord& item,
-                                          int mode);
+// The previews of every block (at most kPreviewCellCount) of the item's group for the mode, at
+// the active zoom level, with the current colour table, each made for the cells of
+// PreviewLayoutFor(their count) as the item view shows them; for a quick look, no files and no
+// directories. Each block is made small right after decoding: what is held at any time is
+// the previews and one block's planes, whose memory is given back at the end.
+std::vector<TRgbaImage> RenderGroupPreviews(const TGraphicsContext& gx, const TItemRecord& item,
+                                            int mode);
 
 }  // namespace gw

@@ -1,6 +1,9 @@
 #include "graphics/PreviewLayout.h"
 
 #include <algorithm>
+#include <string>
+
+#include "core/Errors.h"
 
 namespace gw {
 
@@ -19,6 +22,15 @@ TPreviewLayout PreviewLayoutFor(int n) {
     else if (n >= 5)
         columns = 3;
     return {columns, kSizes[columns - 1]};
+}
+
+void CheckPreviewPixels(int n, const TPreviewLayout& layout) {
+    const int64_t pixels = int64_t{n} * layout.cellSize * layout.cellSize;
+    if (pixels > kMaxPreviewPixels)
+        throw RangeError("Range check error: " + std::to_string(n) + " previews of " +
+                         std::to_string(layout.cellSize) + " x " + std::to_string(layout.cellSize) +
+                         " pixels need " + std::to_string(pixels) + " pixels, more than the " +
+                         std::to_string(kMaxPreviewPixels) + " the previews of one item may hold");
 }
 
 TPreviewPlace PreviewPlaceOf(const TPreviewLayout& layout, int i) {
@@ -69,23 +81,42 @@ TRgbaImage AnimationFrame(const TRgbaImage& preview) {
     return frame;
 }
 
-TRgbaImage PreviewSheet(const std::vector<TRgbaImage>& blockImages, TRgba background) {
-    const int n = static_cast<int>(blockImages.size());
-    const TPreviewLayout layout = PreviewLayoutFor(n);
-    const int step = layout.cellSize + kPreviewGap;
-    const int cols = std::max(1, std::min(n, layout.columns));
-    const int rows = std::max(1, (n + layout.columns - 1) / layout.columns);
-    TRgbaImage sheet(cols * step - kPreviewGap, rows * step - kPreviewGap, background);
-    for (int i = 0; i < n; ++i) {
-        const TRgbaImage preview =
-            PreviewImage(blockImages[static_cast<size_t>(i)], layout.cellSize);
+TRgbaImage PreviewSheetOf(const std::vector<TRgbaImage>& previews, TRgba background) {
+    const int64_t n = static_cast<int64_t>(previews.size());
+    const TPreviewLayout layout =
+        PreviewLayoutFor(static_cast<int>(std::min<int64_t>(n, kPreviewCellCount + 1)));
+    const int64_t step = layout.cellSize + kPreviewGap;
+    const int64_t cols = std::max<int64_t>(1, std::min<int64_t>(n, layout.columns));
+    const int64_t rows = std::max<int64_t>(1, (n + layout.columns - 1) / layout.columns);
+    const int64_t width = cols * step - kPreviewGap;
+    const int64_t height = rows * step - kPreviewGap;
+    if (width * height > kMaxSheetPixels)
+        throw RangeError("Range check error: a sheet of " + std::to_string(n) + " previews (" +
+                         std::to_string(width) + " x " + std::to_string(height) +
+                         " pixels) is larger than " + std::to_string(kMaxSheetPixels) + " pixels");
+    TRgbaImage sheet(static_cast<int>(width), static_cast<int>(height), background);
+    for (int i = 0; i < static_cast<int>(n); ++i) {
+        const TRgbaImage& preview = previews[static_cast<size_t>(i)];
         const TPreviewPlace place = PreviewPlaceOf(layout, i);
         const int left = place.left - kPreviewLeft;
         const int top = place.top - kPreviewTop;
-        for (int y = 0; y < preview.height; ++y)
-            std::copy(preview.Row(y), preview.Row(y) + preview.width, sheet.Row(top + y) + left);
+        const int w = std::min(preview.width, layout.cellSize);
+        const int h = std::min(preview.height, layout.cellSize);
+        for (int y = 0; y < h; ++y)
+            std::copy(preview.Row(y), preview.Row(y) + w, sheet.Row(top + y) + left);
     }
     return sheet;
+}
+
+TRgbaImage PreviewSheet(const std::vector<TRgbaImage>& blockImages, TRgba background) {
+    const int cellSize = PreviewLayoutFor(static_cast<int>(std::min<size_t>(blockImages.size(),
+                                                                            kPreviewCellCount + 1)))
+                             .cellSize;
+    std::vector<TRgbaImage> previews;
+    previews.reserve(blockImages.size());
+    for (const TRgbaImage& block : blockImages)
+        previews.push_back(PreviewImage(block, cellSize));
+    return PreviewSheetOf(previews, background);
 }
 
 void TEffectAnimation::PageChanged(bool itemHasEffects, bool showEffectsPage) {

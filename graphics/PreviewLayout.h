@@ -1,6 +1,7 @@
 #pragma once
 // The block previews of the item view: how many columns and how large, where each preview
 // goes, how large its picture is, and the effect animation that plays them.
+#include <cstdint>
 #include <vector>
 
 #include "graphics/RgbaImage.h"
@@ -8,6 +9,12 @@
 namespace gw {
 
 inline constexpr int kPreviewCellCount = 256;
+
+// What the previews of one item and one sheet of them may hold. The layout gives far less (at
+// most 256 previews of 32 pixels, or 64 of 55); the caps keep a layout gone wrong, or a caller
+// handing over full block pictures, from taking the memory of full pictures.
+inline constexpr int64_t kMaxPreviewPixels = int64_t{1} << 20;
+inline constexpr int64_t kMaxSheetPixels = int64_t{1} << 22;
 inline constexpr int kPreviewLeft = 530;  // left edge of preview 0 on the view page
 inline constexpr int kPreviewTop = 40;
 inline constexpr int kPreviewGap = 4;
@@ -20,6 +27,10 @@ struct TPreviewLayout {
 // The layout for n previews: 2 columns of 170 pixels up to 4, then 3 of 110, 4 of 85, 5 of 65,
 // 6 of 55 and above 64 previews 7 of 32.
 TPreviewLayout PreviewLayoutFor(int n);
+
+// Refuses (RangeError) n previews of the layout when their cells hold more than
+// kMaxPreviewPixels.
+void CheckPreviewPixels(int n, const TPreviewLayout& layout);
 
 struct TPreviewPlace {
     int left = 0;
@@ -48,8 +59,14 @@ TRgbaImage PreviewImage(const TRgbaImage& block, int s);
 // pixels (the transparent ground) made fully transparent.
 TRgbaImage AnimationFrame(const TRgbaImage& preview);
 
-// The pictures laid out on one sheet as the view page lays them out (the sheet starts at the
-// first preview's corner); the background fills what no preview covers.
+// The previews (pictures made for the cells of PreviewLayoutFor(their count), as PreviewImage
+// makes them) laid out on one sheet as the view page lays them out (the sheet starts at the
+// first preview's corner); the background fills what no preview covers, and a preview larger
+// than its cell is cut at the cell's edge. A sheet of more than kMaxSheetPixels is refused
+// (RangeError) before it is made.
+TRgbaImage PreviewSheetOf(const std::vector<TRgbaImage>& previews, TRgba background);
+
+// The sheet of full block pictures: each made a preview, then laid out as above.
 TRgbaImage PreviewSheet(const std::vector<TRgbaImage>& blockImages, TRgba background);
 
 // The "Show Effect" page's timer state: which preview the next tick shows.

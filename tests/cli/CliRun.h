@@ -1,7 +1,9 @@
 #pragma once
 // Runs the built gildwerk-cli with its output captured in files of a temporary folder.
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -13,6 +15,7 @@ namespace gw::test {
 struct CliResult {
     int code = -1;
     std::string out, err;
+    int64_t peakBytes = 0;  // RunCliMeasured only
 };
 
 // stdoutTo: where standard output goes instead of a file that is read back (out stays empty).
@@ -28,6 +31,24 @@ inline CliResult RunCli(const TempDir& dir, const std::string& args,
     if (stdoutTo.empty())
         r.out = ReadFile(out);
     r.err = ReadFile(err);
+    return r;
+}
+
+// RunCli in a process of its own, with that process's peak resident memory.
+inline CliResult RunCliMeasured(const TempDir& dir, const std::string& args) {
+    const std::filesystem::path out = dir / "stdout.txt";
+    const std::filesystem::path err = dir / "stderr.txt";
+    const std::string cmd = "exec " + std::string(GILDWERK_CLI) + " " + args + " >" + out.string() +
+                            " 2>" + err.string();
+    const ChildResult child = RunInChild([&]() -> std::string {
+        ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        return "exec failed";
+    });
+    CliResult r;
+    r.code = child.report.empty() ? child.exitCode : -1;
+    r.out = ReadFile(out);
+    r.err = ReadFile(err);
+    r.peakBytes = child.peakBytes;
     return r;
 }
 

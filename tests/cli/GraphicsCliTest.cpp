@@ -211,6 +211,50 @@ TEST(GraphicsCli, FailedWritesToStandardOutputAreErrors) {
     }
 }
 
+// render draws 32 blocks of 4096 x 4096 pixels from their previews, never holding the blocks'
+// full pictures; the export writes such blocks holding one full picture at a time. The peak
+// memory of the command's process, for data in the first row only and down to the last row.
+TEST(GraphicsCli, LargeBlocksStayWithinTheirMemory) {
+    struct Case {
+        const char* what;
+        int blocks;
+        int lastRow;
+        bool render;
+        int64_t maxMegabytes;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"render, data in the first row", 32, 0, true, 300, "32 blocks of item 1 drawn"},
+        {"render, data down to the last row", 32, 4095, true, 300, "32 blocks of item 1 drawn"},
+        // One block's planes (48 MB) and full picture (64 MB); two pictures would pass the cap.
+        {"export, data down to the last row", 3, 4095, false, 180, "3 files written"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const fs::path file = dir / "Anlagen.dat";
+        test::LargeBlocksContainer(c.blocks, 4096, 4096, c.lastRow).WriteTo(file);
+        const fs::path out = dir / (c.render ? "sheet.png" : "gfx");
+        const CliRun r = test::RunCliMeasured(
+            dir, (c.render ? "render " + file.string() + " 1" : "export " + file.string()) +
+                     " --out " + out.string());
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+        if (test::kPeakMemoryMeasurable) {
+            EXPECT_LT(r.peakBytes, c.maxMegabytes << 20) << r.peakBytes / 1024 << " KB at the peak";
+        }
+        if (c.render) {
+            // 6 columns of 55-pixel cells, 6 rows.
+            const auto sheet = test::ReadPngLibpng(test::ReadFile(out));
+            ASSERT_TRUE(sheet);
+            EXPECT_EQ(sheet->width, 6 * 59 - 4);
+            EXPECT_EQ(sheet->height, 6 * 59 - 4);
+        } else {
+            EXPECT_EQ(Files(out), (std::set<std::string>{"1-0.png", "1-1.png", "1-2.png"}));
+        }
+    }
+}
+
 TEST(GraphicsCli, ErrorsAreReportedNotCrashed) {
     test::TempDir dir;
     const fs::path c = WriteFixture(dir);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <set>
 
 #include "core/Container.h"
@@ -10,6 +11,7 @@
 #include "graphics/BlockRender.h"
 #include "graphics/ColourTables.h"
 #include "graphics/GraphicsState.h"
+#include "graphics/PreviewLayout.h"
 #include "graphics/SafeFileName.h"
 #include "session/OpenContainer.h"
 #include "session/Workspace.h"
@@ -380,17 +382,31 @@ TEST(Export, SpriteContainerReadsBackTheSameEverywhere) {
         const fs::path out = dir / std::to_string(zoom);
         fs::create_directories(out);
         ASSERT_TRUE(ExportBitmaps(ws.ForGraphics(), true, true, true));
-        // The files of the normal blocks hold what the item view shows.
+        // The files of the normal blocks hold the blocks' pictures, and the previews (made
+        // from the decode planes, by the item view and by render) are those pictures made small.
         for (const auto& item : ws.container.itemList) {
             ws.container.currentItem = item.get();
             ASSERT_TRUE(SelectItemColourTable(ws.ForGraphics(), *item, kNormalGroup));
-            const auto images = RenderGroupImages(ws.ForGraphics(), *item, kRenderNormal);
-            for (size_t i = 0; i < images.size(); ++i) {
+            const auto previews = RenderGroupPreviews(ws.ForGraphics(), *item, kRenderNormal);
+            ASSERT_TRUE(RenderItemBlocks(ws.ForGraphics(), kRenderNormal, false));
+            const int cellSize = PreviewLayoutFor(static_cast<int>(previews.size())).cellSize;
+            for (size_t i = 0; i < previews.size(); ++i) {
                 const std::string name =
                     BlockFileName(std::to_string(item->entry.id), static_cast<int>(i));
+                const TBlockPixels* px =
+                    DecodeBlock(ws.ForGraphics(), item->normal(), static_cast<int>(i), 0,
+                                TransparentIndex(ws.graphics), BlackIndex(ws.graphics));
+                ASSERT_TRUE(px) << name;
+                const TRgbaImage full =
+                    BlockImage(*px, CurrentColourTable(ws.graphics)->colours, false);
                 const auto back = test::ReadPngLibpng(test::ReadFile(out / name));
                 ASSERT_TRUE(back) << name;
-                EXPECT_TRUE(back->pixels == images[i].pixels) << name;
+                EXPECT_TRUE(back->pixels == full.pixels) << name;
+                const TRgbaImage small = PreviewImage(full, cellSize);
+                EXPECT_TRUE(previews[i].width == small.width && previews[i].pixels == small.pixels)
+                    << name;
+                EXPECT_TRUE(ws.graphics.render.previewCells[i].picture.pixels == small.pixels)
+                    << name;
             }
         }
         for (const auto& e : fs::recursive_directory_iterator(out))
@@ -408,6 +424,101 @@ TEST(Export, SpriteContainerReadsBackTheSameEverywhere) {
         EXPECT_EQ(seen.mode, "RGBA") << file;
         EXPECT_TRUE(back && seen.image.pixels == back->pixels) << file;
     }
+}
+
+// A preview taken straight from the planes is the preview of the block's full picture, for
+// every shape of block: wide, tall, too thin for a pixel, only partly reached by its data,
+// with and without AlphaCheck.
+TEST(BlockPreview, IsThePreviewOfTheFullPicture) {
+    std::array<uint32_t, 256> colours;
+    for (uint32_t k = 0; k < 256; ++k)
+        colours[k] = Rgba(static_cast<uint8_t>(k), static_cast<uint8_t>(255 - k),
+                          static_cast<uint8_t>(k * 7), static_cast<uint8_t>(k * 3));
+    struct Case {
+        int width, height, storedRows, cellSize;
+    };
+    const Case cases[] = {
+        {1, 1, 1, 170},      {5, 3, 3, 170},   {200, 100, 100, 110}, {33, 100, 100, 110},
+        {3, 1000, 1000, 32}, {1000, 3, 3, 32}, {4096, 4096, 10, 55}, {17, 9, 0, 65},
+        {6, 40, 20, 85},     {0, 40, 0, 170},
+    };
+    std::mt19937 rng(5);
+    for (const auto& c : cases) {
+        TBlockPixels px;
+        px.Reset(c.width, c.height, 3);
+        const auto cells = static_cast<size_t>(c.storedRows) * static_cast<size_t>(px.Stride());
+        px.storedRows = c.storedRows;
+        px.index.resize(cells);
+        px.transparent.resize(cells);
+        px.alpha.resize(cells);
+        for (size_t i = 0; i < cells; ++i) {
+            px.index[i] = static_cast<uint8_t>(rng());
+            px.transparent[i] = rng() % 3 == 0;
+            px.alpha[i] = static_cast<uint8_t>(rng() % 4 * 64);
+        }
+        for (const bool alphaCheck : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.width << " x " << c.height << " (" << c.storedRows << " rows) in "
+                         << c.cellSize << (alphaCheck ? ", opaque" : ""));
+            const TRgbaImage expected =
+                PreviewImage(BlockImage(px, colours, alphaCheck), c.cellSize);
+            const TRgbaImage preview = BlockPreview(px, colours, alphaCheck, c.cellSize);
+            EXPECT_EQ(preview.width, expected.width);
+            EXPECT_EQ(preview.height, expected.height);
+            EXPECT_TRUE(preview.pixels == expected.pixels);
+        }
+    }
+}
+
+// Previews of 8 blocks of 4096 x 4096 pixels whose data reaches their last row: each is made
+// small right after decoding, so what is left is 8 small pictures, and the planes of the last
+// block are given back; the item view's previews alike. The export writes such blocks one at
+// a time and gives back its full picture at the end.
+TEST(BlockPreview, LargeBlocksLeaveOnlyTheirPreviews) {
+    test::TempDir dir;
+    RecordingHost host;
+    Workspace ws{&host};
+    test::InitTestWorkspace(ws);
+    ASSERT_TRUE(test::OpenContainerBytes(ws, dir / "Anlagen.dat",
+                                         test::LargeBlocksContainer(8, 4096, 4096, 4095).Build()));
+    SelectItemById(ws.container, 1);
+    ASSERT_NE(ws.container.currentItem, nullptr);
+    ASSERT_TRUE(SelectItemColourTable(ws.ForGraphics(), *ws.container.currentItem, kNormalGroup));
+    const TRenderState& st = ws.graphics.render;
+    auto released = [&] {
+        return st.planes.index.capacity() == 0 && st.planes.transparent.capacity() == 0 &&
+               st.planes.alpha.capacity() == 0 && st.scratch.pixels.capacity() == 0;
+    };
+
+    const auto previews = RenderGroupPreviews(ws.ForGraphics(), *ws.container.currentItem, 0);
+    ASSERT_EQ(previews.size(), 8u);
+    for (const TRgbaImage& p : previews) {
+        EXPECT_EQ(p.width, 110);
+        EXPECT_EQ(p.height, 110);
+    }
+    // Block 0 draws from its first pixel; the bottom row of a preview shows block row 4058.
+    EXPECT_NE(previews[0].Pixel(0, 0), kOpaqueFuchsia);
+    EXPECT_EQ(previews[0].Pixel(0, 109), kOpaqueFuchsia);
+    EXPECT_TRUE(released());
+
+    ASSERT_TRUE(RenderItemBlocks(ws.ForGraphics(), kRenderNormal, false));
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(st.previewCells[static_cast<size_t>(i)].picture.pixels ==
+                    previews[static_cast<size_t>(i)].pixels);
+    EXPECT_TRUE(released());
+
+    // A corrupt block ends the previews with the error; the planes are given back all the same.
+    ws.container.currentItem->normal().zoom[0].blocks[5].height = 5;  // data below its end
+    EXPECT_THROW(RenderGroupPreviews(ws.ForGraphics(), *ws.container.currentItem, 0), RangeError);
+    EXPECT_TRUE(released());
+    ws.container.currentItem->normal().zoom[0].blocks.resize(2);
+    ws.container.currentItem->normal().zoom[0].blockCount = 2;
+
+    ws.settings.paths.gelaende[0] = (dir / "out").string();
+    ws.settings.paths.DeriveGraphicsPaths();
+    ASSERT_TRUE(ExportBitmaps(ws.ForGraphics(), true, false, false));
+    EXPECT_EQ(st.filesWritten, 2);
+    EXPECT_TRUE(released());
 }
 
 TEST(Export, SafeFileNameParts) {

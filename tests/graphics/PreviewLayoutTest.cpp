@@ -1,5 +1,7 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/Errors.h"
 #include "graphics/PreviewLayout.h"
 
 namespace gw {
@@ -72,6 +74,53 @@ TEST(PreviewLayout, SheetPlacesPreviewsLikeThePage) {
     EXPECT_EQ(sheet.Pixel(114 + 110, 0), Rgba(0, 0, 0, 0));      // the gap
     EXPECT_EQ(sheet.Pixel(114 + 109, 114 + 54), Rgba(8, 8, 8));  // preview 4: 110 x 55
     EXPECT_EQ(sheet.Pixel(114, 114 + 55), Rgba(0, 0, 0, 0));
+}
+
+TEST(PreviewLayout, SheetOfPreviewsIsTheSheetOfTheirBlocks) {
+    std::vector<TRgbaImage> blocks;
+    for (int i = 0; i < 30; ++i) {
+        TRgbaImage b(7 + 13 * i, 300 - 9 * i, Rgba(static_cast<uint8_t>(i), 1, 2));
+        b.SetPixel(i, i, Rgba(9, 9, 9, 64));
+        blocks.push_back(b);
+    }
+    std::vector<TRgbaImage> previews;
+    for (const TRgbaImage& b : blocks)
+        previews.push_back(PreviewImage(b, PreviewLayoutFor(30).cellSize));
+    const TRgbaImage fromBlocks = PreviewSheet(blocks, Rgba(240, 240, 240));
+    const TRgbaImage fromPreviews = PreviewSheetOf(previews, Rgba(240, 240, 240));
+    EXPECT_EQ(fromPreviews.width, fromBlocks.width);
+    EXPECT_EQ(fromPreviews.height, fromBlocks.height);
+    EXPECT_TRUE(fromPreviews.pixels == fromBlocks.pixels);
+    // A picture larger than its cell is cut at the cell's edge.
+    const TRgbaImage cut =
+        PreviewSheetOf({TRgbaImage(400, 400, Rgba(5, 5, 5)), TRgbaImage()}, Rgba(0, 0, 0));
+    ASSERT_EQ(cut.width, 344);
+    EXPECT_EQ(cut.Pixel(169, 169), Rgba(5, 5, 5));
+    EXPECT_EQ(cut.Pixel(171, 0), Rgba(0, 0, 0));
+}
+
+// What the previews of one item and one sheet may hold: every layout of up to 256 previews
+// fits; more than the caps is refused with a message before anything is made.
+TEST(PreviewLayout, PixelCaps) {
+    for (const int n : {1, 4, 9, 16, 25, 64, 65, 256})
+        EXPECT_NO_THROW(CheckPreviewPixels(n, PreviewLayoutFor(n))) << n;
+    const std::pair<int, TPreviewLayout> refused[] = {{37, {2, 170}}, {1025, {7, 32}}};
+    for (const auto& [n, layout] : refused) {
+        try {
+            CheckPreviewPixels(n, layout);
+            ADD_FAILURE() << n << " previews accepted";
+        } catch (const RangeError& e) {
+            EXPECT_THAT(e.what(), ::testing::HasSubstr("the previews of one item may hold"));
+        }
+    }
+    EXPECT_NO_THROW(PreviewSheetOf(std::vector<TRgbaImage>(256), 0));
+    try {
+        PreviewSheetOf(std::vector<TRgbaImage>(100000), 0);
+        ADD_FAILURE() << "a sheet of 100000 previews was made";
+    } catch (const RangeError& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("a sheet of 100000 previews (248 x 514292 "
+                                                   "pixels) is larger than 4194304 pixels"));
+    }
 }
 
 TEST(EffectAnimation, TimerFollowsPageAndSlider) {
