@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <type_traits>
@@ -97,10 +98,24 @@ void ShowInGrid(const TChunkRead& c) {
 }
 
 // Matches the zero-terminated text at pos against a type list. Returns the text's full length.
-int64_t MatchTypeText(const TFileImages& files, int64_t pos, const TextList& list, int& line,
-                      std::string& kept) {
-    const int64_t len = ZTextLength(files, pos);
-    const auto* bytes = reinterpret_cast<const char*>(files.images[kContainerImage].Data() + pos);
+// The text ends inside its item (before behind): one running on into the items behind it would
+// be measured again by each of them.
+int64_t MatchTypeText(const TFileImages& files, int64_t pos, int64_t behind, const TextList& list,
+                      int& line, std::string& kept) {
+    const TFileImage& img = files.images[kContainerImage];
+    const int64_t stop = std::min<int64_t>(behind, static_cast<int64_t>(img.Length()));
+    const void* zero = pos >= 0 && pos < stop
+                           ? std::memchr(img.Data() + pos, 0, static_cast<size_t>(stop - pos))
+                           : nullptr;
+    if (!zero) {
+        if (stop < behind)
+            ZTextLength(files, pos);  // the usual range error of a read outside the image
+        throw RangeError("Range check error: text at position " + std::to_string(pos) +
+                         " runs past the end of its item (position " + std::to_string(behind) +
+                         ")");
+    }
+    const auto* bytes = reinterpret_cast<const char*>(img.Data() + pos);
+    const int64_t len = static_cast<const char*>(zero) - bytes;
     line = FindTypeLine(list, std::string_view(bytes, static_cast<size_t>(len)));
     kept = line >= 0 ? std::string(bytes, static_cast<size_t>(std::min<int64_t>(len, 20))) : "";
     return len;
@@ -142,7 +157,7 @@ void ReadChunkFields(const TChunkRead& c) {
 void ReadTypeText(const TChunkRead& c, TTypeTextChunk& chunk) {
     int line = -1;
     std::string kept;
-    const int64_t len = MatchTypeText(c.ctx.files, c.p + c.chunk.DataStart(),
+    const int64_t len = MatchTypeText(c.ctx.files, c.p + c.chunk.DataStart(), c.item.entry.Behind(),
                                       c.ctx.texts.*c.chunk.typeList, line, kept);
     if (line >= 0) {
         chunk.lineNumber = line;
@@ -160,8 +175,8 @@ void ReadTypeTextPair(const TChunkRead& c, TTypeTextPairChunk& chunk) {
     for (size_t i = 0; i < 2; ++i) {
         int line = -1;
         std::string kept;
-        const int64_t len =
-            MatchTypeText(c.ctx.files, at, c.ctx.texts.*c.chunk.typeList, line, kept);
+        const int64_t len = MatchTypeText(c.ctx.files, at, c.item.entry.Behind(),
+                                          c.ctx.texts.*c.chunk.typeList, line, kept);
         chunk.lineNumber[i] = line >= 0 ? line : 0;
         chunk.text[i] = line >= 0 ? std::move(kept) : "UNUSED";
         at += len + 1;

@@ -20,8 +20,10 @@ struct TItemInfo {
     int32_t integer1 = 0;
     int32_t id = 0;
 
-    // The item's chunks, its graphics among them, lie below ENTRY + 12 + size.
+    // The item's chunks, its graphics among them, are looked for below ENTRY + 12 + size.
     int64_t End() const { return int64_t{position} + size + 12; }
+    // The first byte behind the item, which occupies ENTRY .. ENTRY + 16 + size - 1.
+    int64_t Behind() const { return int64_t{position} + size + 16; }
 };
 
 // --- Non-graphics chunks ------------------------------------------------------------------

@@ -277,6 +277,14 @@ TEST(OpenContainer, DamagedContainersEndWithClearMessages) {
              return b.Build();
          },
          1, "block index 256 above 255"},
+        {"type text running on into the next item",
+         [&] {
+             auto b = base();
+             b.AddItem(Item(2, {test::Chunk("PRODTYPE", "PT1")}));  // no zero byte
+             b.AddItem(Item(3));
+             return b.Build();
+         },
+         1, "runs past the end of its item"},
         {"HAEUSER size past the end",
          [&] {
              auto b = base();
