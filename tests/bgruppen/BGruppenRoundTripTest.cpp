@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <random>
-#include <sstream>
 #include <vector>
 
 #include "bgruppen/BGruppenData.h"
@@ -16,6 +15,7 @@
 #include "bgruppen/BGruppenWriter.h"
 #include "core/Errors.h"
 #include "session/Workspace.h"
+#include "tests/bgruppen/BGruppenProperties.h"
 #include "tests/bgruppen/BGruppenTestSupport.h"
 
 namespace gw {
@@ -23,7 +23,9 @@ namespace {
 
 using test::BGruppenFixture;
 using test::Contains;
+using test::FirstDifference;
 using test::Lines;
+using test::MemoText;
 using test::OriginalText;
 using test::Replace;
 
@@ -38,141 +40,16 @@ TextList& Memo(Workspace& ws) {
     return ws.bgruppen.BGruppenMemo;
 }
 
-std::string MemoText(Workspace& ws) {
-    std::string text;
-    for (const auto& line : Memo(ws))
-        text += "\n  " + line;
-    return text;
+// The properties, as GoogleTest assertions.
+::testing::AssertionResult Holds(const std::string& violation) {
+    if (violation.empty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << violation;
 }
 
-// The first field in which two data sets differ, named as a path, or empty when they agree.
-std::string FirstDifference(const TBGruppenData& a, const TBGruppenData& b) {
-    std::ostringstream out;
-    auto differs = [&](const auto& x, const auto& y, const std::string& path) {
-        if (x == y)
-            return false;
-        out << path;
-        return true;
-    };
-    auto list = [&](const auto& x, const auto& y, const std::string& path) {
-        for (size_t i = 0; i < x.size(); ++i)
-            if (differs(x[i], y[i], path + "[" + std::to_string(i) + "]"))
-                return true;
-        return false;
-    };
-    if (differs(a.ErzExtraName, b.ErzExtraName, "ErzExtraName") ||
-        list(a.ErzPreis, b.ErzPreis, "ErzPreis") ||
-        differs(a.BaumaterialExtraName, b.BaumaterialExtraName, "BaumaterialExtraName") ||
-        list(a.BaumaterialPreis, b.BaumaterialPreis, "BaumaterialPreis") ||
-        list(a.RohstoffPreis, b.RohstoffPreis, "RohstoffPreis") ||
-        list(a.WaffenPreis, b.WaffenPreis, "WaffenPreis") ||
-        list(a.WissenWert, b.WissenWert, "WissenWert") ||
-        list(a.WissenStufe, b.WissenStufe, "WissenStufe") ||
-        list(a.StufenWert, b.StufenWert, "StufenWert"))
-        return out.str();
-    for (size_t i = 0; i < a.Bedarfsgueter.size(); ++i) {
-        const auto& x = a.Bedarfsgueter[i];
-        const auto& y = b.Bedarfsgueter[i];
-        const std::string p = "Bedarfsgueter[" + std::to_string(i) + "].";
-        if (differs(x.Id, y.Id, p + "Id") || differs(x.IdSec, y.IdSec, p + "IdSec") ||
-            differs(x.BauFirst, y.BauFirst, p + "BauFirst") ||
-            differs(x.BauLast, y.BauLast, p + "BauLast") ||
-            differs(x.Preis, y.Preis, p + "Preis") ||
-            differs(x.BonusCount, y.BonusCount, p + "BonusCount") ||
-            differs(x.Bonus1, y.Bonus1, p + "Bonus1") ||
-            differs(x.Climates1, y.Climates1, p + "Climates1") ||
-            differs(x.Bonus2, y.Bonus2, p + "Bonus2") ||
-            differs(x.Climates2, y.Climates2, p + "Climates2") ||
-            list(x.PreisLevel, y.PreisLevel, p + "PreisLevel"))
-            return out.str();
-    }
-    for (size_t i = 0; i < a.Infrastruktur.size(); ++i) {
-        const auto& x = a.Infrastruktur[i];
-        const auto& y = b.Infrastruktur[i];
-        const std::string p = "Infrastruktur[" + std::to_string(i) + "].";
-        if (differs(x.Id, y.Id, p + "Id") || differs(x.Name, y.Name, p + "Name") ||
-            differs(x.IdSec, y.IdSec, p + "IdSec") ||
-            differs(x.BauFirst, y.BauFirst, p + "BauFirst") ||
-            differs(x.BauLast, y.BauLast, p + "BauLast") || differs(x.Preis, y.Preis, p + "Preis"))
-            return out.str();
-    }
-    for (size_t g = 0; g < a.Gruppen.size(); ++g) {
-        const auto& x = a.Gruppen[g];
-        const auto& y = b.Gruppen[g];
-        const std::string p = "Gruppen[" + std::to_string(g) + "].";
-        if (differs(x.Nr, y.Nr, p + "Nr") || differs(x.Wohnmax, y.Wohnmax, p + "Wohnmax") ||
-            differs(x.BauFirst, y.BauFirst, p + "BauFirst") ||
-            differs(x.BauLast, y.BauLast, p + "BauLast") ||
-            differs(x.NoDowngrade, y.NoDowngrade, p + "NoDowngrade") ||
-            differs(x.NoUpgrade, y.NoUpgrade, p + "NoUpgrade") ||
-            list(x.NahrungTab, y.NahrungTab, p + "NahrungTab") ||
-            list(x.BedarfTab, y.BedarfTab, p + "BedarfTab") ||
-            list(x.InfraTab, y.InfraTab, p + "InfraTab") ||
-            list(x.VermehrTab, y.VermehrTab, p + "VermehrTab") ||
-            list(x.GoodsNeeds, y.GoodsNeeds, p + "GoodsNeeds") ||
-            list(x.InfraNeeds, y.InfraNeeds, p + "InfraNeeds"))
-            return out.str();
-    }
-    return out.str();
-}
-
-std::string FirstDifference(const TBGruppenNameTables& a, const TBGruppenNameTables& b) {
-    for (int kind : {kBedarfsgutKind, kInfrastrukturKind, kStufenKind})
-        for (int32_t k = 0; k <= LastNameIndex(kind); ++k)
-            if (*NameAt(a, kind, k) != *NameAt(b, kind, k))
-                return "name table " + std::to_string(kind) + " slot " + std::to_string(k) +
-                       ": \"" + *NameAt(a, kind, k) + "\" / \"" + *NameAt(b, kind, k) + "\"";
-    return {};
-}
-
-// The first line in which two texts differ, for a failure message.
-std::string FirstLineDifference(const std::string& a, const std::string& b) {
-    size_t at = 0;
-    while (at < a.size() && at < b.size() && a[at] == b[at])
-        ++at;
-    const size_t line = a.rfind('\n', at == 0 ? 0 : at - 1);
-    const size_t from = line == std::string::npos ? 0 : line + 1;
-    auto cut = [&](const std::string& s) { return s.substr(from, s.find('\r', from) - from); };
-    return "first difference in line \"" + cut(a) + "\" / \"" + cut(b) + "\"";
-}
-
-// Reads text into f. When it reads, the text the writer makes of the result must come
-// without a note, read back to the same data set and name tables, and be written again byte
-// for byte. A text that is refused or does not convert has nothing to keep; doesRead tells.
 ::testing::AssertionResult ReadWriteReadKeepsData(BGruppenFixture& f, const std::string& text,
                                                   bool* doesRead = nullptr) {
-    if (doesRead)
-        *doesRead = false;
-    try {
-        if (f.Read(text) != TBGruppenLoad::Read)
-            return ::testing::AssertionSuccess();
-    } catch (const ConversionError&) {
-        return ::testing::AssertionSuccess();
-    }
-    if (doesRead)
-        *doesRead = true;
-    const TBGruppenData once = Data(f.ws);
-    const TBGruppenNameTables names = Names(f.ws);
-    Memo(f.ws).clear();
-    const std::string written = BuildBGruppenText(f.ws.ForBGruppen());
-    if (!Memo(f.ws).empty())
-        return ::testing::AssertionFailure() << "the writer left a note:" << MemoText(f.ws);
-    try {
-        if (f.Read(written, "again.dat") != TBGruppenLoad::Read)
-            return ::testing::AssertionFailure() << "the written text is refused";
-    } catch (const ConversionError& e) {
-        return ::testing::AssertionFailure() << "the written text does not read: " << e.what();
-    }
-    if (const std::string d = FirstDifference(once, Data(f.ws));
-        !d.empty() || !(once == Data(f.ws)))
-        return ::testing::AssertionFailure() << "read back differently: " << d;
-    if (const std::string d = FirstDifference(names, Names(f.ws)); !d.empty())
-        return ::testing::AssertionFailure() << "read back differently: " << d;
-    const std::string again = BuildBGruppenText(f.ws.ForBGruppen());
-    if (again != written)
-        return ::testing::AssertionFailure()
-               << "written differently the second time: " << FirstLineDifference(written, again);
-    return ::testing::AssertionSuccess();
+    return Holds(test::ReadWriteReadViolation(f, text, doesRead));
 }
 
 ::testing::AssertionResult ReadWriteReadKeepsData(const std::string& text) {
@@ -180,30 +57,9 @@ std::string FirstLineDifference(const std::string& a, const std::string& b) {
     return ReadWriteReadKeepsData(f, text);
 }
 
-// Writes the working data of f, reads the text back and writes again: the same bytes, and the
-// text reads without error. The notes of the first writing are given back.
 ::testing::AssertionResult WriteReadWriteKeepsBytes(BGruppenFixture& f, TextList* notes = nullptr,
                                                     std::string* text = nullptr) {
-    f.ws.bgruppen.originalsMode = 0;
-    Memo(f.ws).clear();
-    const std::string written = BuildBGruppenText(f.ws.ForBGruppen());
-    if (notes)
-        *notes = Memo(f.ws);
-    if (text)
-        *text = written;
-    try {
-        if (f.Read(written, "written.dat") != TBGruppenLoad::Read)
-            return ::testing::AssertionFailure() << "the written text is refused";
-    } catch (const ConversionError& e) {
-        return ::testing::AssertionFailure() << "the written text does not read: " << e.what();
-    }
-    Memo(f.ws).clear();
-    const std::string again = BuildBGruppenText(f.ws.ForBGruppen());
-    if (again != written)
-        return ::testing::AssertionFailure()
-               << "written differently the second time: " << FirstLineDifference(written, again)
-               << MemoText(f.ws);
-    return ::testing::AssertionSuccess();
+    return Holds(test::WriteReadWriteViolation(f, notes, text));
 }
 
 // ---------------------------------------------------------------------------------------------
