@@ -35,7 +35,7 @@ if [ "${FUZZ_BUILD:-1}" != 0 ]; then
   # A build folder configured once keeps its settings (e.g. a compiler launcher).
   CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DGILDWERK_FUZZ=ON -DGILDWERK_GUI=OFF -DGILDWERK_TESTS=OFF >/dev/null
-  cmake --build "$build"
+  cmake --build "$build" --target fuzzers
 fi
 
 mapfile -t targets < "$build/fuzz-targets.txt"
@@ -65,8 +65,10 @@ for line in "${targets[@]}"; do
     grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "$log" | sed 's/^/   /'
   else
     failed+=("$name")
-    echo "   FAILED: the end of $log:"
-    grep -vE '^#[0-9]+' "$log" | tail -n 40 | sed 's/^/   | /'
+    echo "   FAILED, from $log:"
+    { grep -m1 -A24 -E 'ERROR|runtime error|==== property broken|deadly signal' "$log" || tail -n 25 "$log"; } |
+      sed 's/^/   | /'
+    grep -E '^SUMMARY' "$log" | sed 's/^/   | /' || true
     find "$findings" -type f -newer "$started" -printf '   kept: %p\n'
   fi
 done
