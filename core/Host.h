@@ -20,6 +20,10 @@ class IHost {
     virtual void ProcessEvents() {}
     // Moves a progress bar: position out of max (max 0 resets the bar).
     virtual void SetProgress(ProgressBar /*bar*/, int /*position*/, int /*max*/) {}
+    // True once the user has asked the running action to stop (an "Abbrechen" button, a signal).
+    // Long actions ask between two units of work (two files, two items) and then stop cleanly;
+    // what was written so far stays.
+    virtual bool CancelRequested() { return false; }
 };
 
 // Discards everything; the default host of a fresh Workspace.
@@ -35,6 +39,8 @@ class RecordingHost : public IHost {
     std::vector<std::string> debugLines;
     std::vector<std::string> messages;
     int processEventsCalls = 0;
+    // Answer of CancelRequested(); a test sets it to stop an action.
+    bool cancel = false;
     struct Progress {
         ProgressBar bar;
         int position;
@@ -45,6 +51,7 @@ class RecordingHost : public IHost {
     void AddDebugLine(std::string_view line) override { debugLines.emplace_back(line); }
     void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
     void ProcessEvents() override { ++processEventsCalls; }
+    bool CancelRequested() override { return cancel; }
     void SetProgress(ProgressBar bar, int position, int max) override {
         progress.push_back({bar, position, max});
     }
