@@ -43,7 +43,7 @@ void DrawGroup(Workspace& ws, const TItemRecord& item, int mode, int zoom, bool 
     } catch (const GildwerkError&) {
     }
     try {
-        const std::vector<TRgbaImage> images = RenderGroupImages(gx, item, mode);
+        const std::vector<TRgbaImage> images = RenderGroupPreviews(gx, item, mode);
         const TGraphicsGroup& group = item.group(GroupForRenderMode(mode));
         const auto& blocks = group.zoom[static_cast<size_t>(zoom)].blocks;
         TRgbaImage second;
