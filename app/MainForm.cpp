@@ -189,6 +189,14 @@ TForm1::TForm1(Workspace& workspace, GuiHost& guiHost, std::string programDir, Q
          std::initializer_list<QWidget*>{PaletteSheet, ViewSheet, TabSheet13, EffectsSheet,
                                          ShadowSheet, CreateSheet, BGruppenSheet})
         PageControl1->addTab(page, page->objectName());
+    // Unsaved population-group edits mark the page's tab.
+    connect(BGruppenSheet, &BGruppenPage::ModifiedChanged, this, [this](bool modified) {
+        const int tab = PageControl1->indexOf(BGruppenSheet);
+        QString text = PageControl1->tabText(tab);
+        if (text.endsWith(" *"))
+            text.chop(2);
+        PageControl1->setTabText(tab, modified ? text + " *" : text);
+    });
     SetTag(ShadowSheet->ShadowsGrid, 3);
     SetTag(EffectsSheet->EffectsGrid, 6);
     ConnectConpoColorPanels(ViewSheet->Masks->ConpoColorPanel,
@@ -309,6 +317,11 @@ bool TForm1::OpenContainerFile(const QString& fileName) {
     if (opening_ || fileName.isEmpty())
         return false;
     opening_ = true;
+    // A file that cannot be a container is refused before anything on screen changes.
+    if (!RunAction(this, [&] { CheckContainerFile(PathFromUtf8(ToUtf8(fileName))); })) {
+        opening_ = false;
+        return false;
+    }
     PfadPanel->SetCaption(fileName);
     PfadPanel->setToolTip(fileName);
     const TOpenOptions options{CreateSheet->AutoCheck->isChecked(), true};
@@ -405,6 +418,10 @@ void TForm1::FormShow() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (!BGruppenSheet->ConfirmDiscard(tr("closing Gildwerk"))) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     RunWhenIdle([form = QPointer<TForm1>(this)] {
         if (form)

@@ -934,6 +934,8 @@ void ApplyBGruppenEdit(const TBGruppenContext& bg, const TGridEdit& edit,
     TStringGrid* grid = bg.bgruppen.grids.ByTag(edit.tag);
     if (!grid)
         throw RangeError("No BGruppen grid has the tag " + std::to_string(edit.tag));
+    // Also an edit that stops at a bad value may have changed some values.
+    bg.bgruppen.modified = true;
     if (auto gg = GroupGridOf(edit.tag))
         ApplyGroupGrid(bg, *grid, *gg, edit, result);
     else if (edit.tag == kBedarfsGridTag)

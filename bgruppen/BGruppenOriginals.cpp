@@ -322,6 +322,9 @@ const TBGruppenData& BGruppenOriginals() {
 void ResetBGruppenData(const TBGruppenContext& bg, bool clearIds) {
     TBGruppenData& d = bg.bgruppen.data;
     d = BGruppenOriginals();
+    bg.bgruppen.modified = false;
+    if (!clearIds)
+        bg.bgruppen.sourceFile.clear();  // the reset button: the original values again
     d.ErzExtraName.clear();
     d.BaumaterialExtraName.clear();
     for (size_t i = 0; i < d.Infrastruktur.size(); ++i)

@@ -625,6 +625,7 @@ TBGruppenLoad LoadBGruppenFile(const TBGruppenContext& bg, const std::filesystem
         return TBGruppenLoad::NotBGruppen;
     }
     bg.bgruppen.originalsMode = 0;
+    bg.bgruppen.sourceFile = PathToUtf8(fileName);
     ReadBGruppenFile(bg);
     return TBGruppenLoad::Read;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The population-group state of a workspace: the working data set, the grids and the memo.
 #include <cstdint>
+#include <string>
 
 #include "bgruppen/BGruppenData.h"
 #include "bgruppen/BGruppenGrids.h"
@@ -16,6 +17,11 @@ struct TBGruppenState {
     int32_t gridTag = 0;                       // the grid clicked last
     TBGruppenGrids grids;
     TextList BGruppenMemo;
+    // Where the working data came from: the file read or saved last (UTF-8), empty for the
+    // built-in original values.
+    std::string sourceFile;
+    // True after an edit until the working data are saved, read anew or reset.
+    bool modified = false;
 };
 
 }  // namespace gw

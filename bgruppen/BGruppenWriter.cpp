@@ -365,6 +365,11 @@ void WriteBGruppenFile(const TBGruppenContext& bg, const std::filesystem::path& 
 void SaveBGruppenFile(const TBGruppenContext& bg, const std::filesystem::path& fileName, int tag) {
     bg.bgruppen.originalsMode = tag;
     WriteBGruppenFile(bg, fileName);
+    if (tag == 0) {
+        // The working data are in that file now.
+        bg.bgruppen.sourceFile = PathToUtf8(fileName);
+        bg.bgruppen.modified = false;
+    }
 }
 
 }  // namespace gw

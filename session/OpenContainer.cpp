@@ -1,6 +1,14 @@
 #include "session/OpenContainer.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/Container.h"
 #include "core/ContainerState.h"
@@ -30,6 +38,36 @@ void SetupGrid(const TTextLists& texts, TStringGrid& grid, int cols, int tag, in
 
 }  // namespace
 
+void CheckContainerFile(const std::filesystem::path& path) {
+    std::optional<TInputFile> file = OpenInputFile(path);
+    if (!file)
+        return;  // a missing file: the load says so in its own words
+    // Read in blocks, not mapped: a file shortened meanwhile must not end the program. The
+    // blocks overlap by a tag's length less one, so no tag is missed at a block's edge.
+    constexpr std::string_view kTag = "ANLAGEN";
+    constexpr size_t kOverlap = kTag.size() - 1;
+    constexpr size_t kBlock = size_t{1} << 20;
+    std::vector<char> buffer(kBlock + kOverlap);
+    size_t kept = 0;
+    for (;;) {
+        const ssize_t n = ::read(file->Fd(), buffer.data() + kept, kBlock);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError("Cannot read file " + PathToUtf8(path) + ": " + std::strerror(errno));
+        }
+        const std::string_view bytes(buffer.data(), kept + static_cast<size_t>(n));
+        if (bytes.find(kTag) != std::string_view::npos)
+            return;
+        if (n == 0)
+            break;
+        kept = std::min(kOverlap, bytes.size());
+        std::memmove(buffer.data(), bytes.data() + bytes.size() - kept, kept);
+    }
+    throw ContainerError("Not a container: no ANLAGEN tag in " + PathToUtf8(path) +
+                         ". The open container stays as it is.");
+}
+
 void SetupContainerGrids(Workspace& ws) {
     SetupGrid(ws.texts, ws.container.AnlagenGrid, kAnlagenGridCols, 0, 51);
     SetupGrid(ws.texts, ws.graphics.ShadowsGrid, kShadowsGridCols, 3, 335);
@@ -38,6 +76,7 @@ void SetupContainerGrids(Workspace& ws) {
 }
 
 bool OpenContainer(Workspace& ws, const std::filesystem::path& path, const TOpenOptions& options) {
+    CheckContainerFile(path);
     ws.container.containerBusy = true;
     ws.settings.paths.anlagen = PathToUtf8(path);
     ws.AddDebugLine("Allocating memory");

@@ -12,14 +12,20 @@ struct TOpenOptions {
     bool writeSettings = true;  // remember the container in Gildwerk.ini (the GUI)
 };
 
+// Refuses a file that cannot be a building container, as it holds no ANLAGEN tag (the open
+// would end at once with an empty item table), with a ContainerError before anything of the
+// open container is discarded. A missing file passes: the load reports it.
+void CheckContainerFile(const std::filesystem::path& path);
+
 // Column counts, tags (0, 3, 6) and title rows of AnlagenGrid, ShadowsGrid, EffectsGrid and
 // ColourGrid; the titles come from MainStrings when it holds them. Data rows are dropped.
 void SetupContainerGrids(Workspace& ws);
 
 // The open command without its dialog: containerBusy, load, colour tables, item table, zoom
 // data bases, settings. Everything the previous container left (records, grids, lists,
-// colour tables) is replaced. Returns false when the file does not exist (message shown);
-// throws GildwerkError when the open ends at bad data (containerBusy then stays set).
+// colour tables) is replaced, after CheckContainerFile let the file pass. Returns false when the
+// file does not exist (message shown); throws GildwerkError when the open ends at bad data
+// (containerBusy then stays set).
 bool OpenContainer(Workspace& ws, const std::filesystem::path& path,
                    const TOpenOptions& options = {});
 

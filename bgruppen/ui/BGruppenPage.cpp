@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -107,6 +109,10 @@ BGruppenPage::BGruppenPage(Workspace& workspace) : QWidget(nullptr), ws(workspac
     BGruppenMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     BGruppenMemo->setFixedHeight(BGruppenMemo->fontMetrics().lineSpacing() * 6 + 12);
 
+    BGruppenSourceLabel = new QLabel(this);
+    BGruppenSourceLabel->setObjectName("BGruppenSourceLabel");
+    BGruppenSourceLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
     auto button = [this](const char* name, int tag) {
         auto* b = new QPushButton(this);
         b->setObjectName(name);
@@ -130,8 +136,10 @@ BGruppenPage::BGruppenPage(Workspace& workspace) : QWidget(nullptr), ws(workspac
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(BGruppenControl, 1);
+    layout->addWidget(BGruppenSourceLabel);
     layout->addWidget(BGruppenMemo);
     layout->addLayout(buttons);
+    ShowDataSetState();
 }
 
 TGridView* BGruppenPage::MakeGrid(const TBGruppenGridLayout& layout) {
@@ -238,6 +246,43 @@ void BGruppenPage::FillBGruppenGrids(int mode) {
     ::gw::FillBGruppenGrids(ws.ForBGruppen(), mode);
     RefreshAllGrids();
     ShowBGruppenMemo();
+    ShowDataSetState();
+}
+
+void BGruppenPage::ShowDataSetState() {
+    const TBGruppenState& s = ws.bgruppen;
+    QString text = s.sourceFile.empty() ? tr("Data set: the original values")
+                                        : tr("Data set: %1").arg(ToQ(s.sourceFile));
+    if (s.modified)
+        text += tr(" — modified, not saved");
+    BGruppenSourceLabel->setText(text);
+    BGruppenSourceLabel->setToolTip(ToQ(s.sourceFile));
+    if (shownModified_ != s.modified) {
+        shownModified_ = s.modified;
+        emit ModifiedChanged(s.modified);
+    }
+}
+
+bool BGruppenPage::ConfirmDiscard(const QString& what) {
+    if (!ws.bgruppen.modified)
+        return true;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Gildwerk"),
+                    tr("The population-group data have unsaved changes.\n"
+                       "Save them before %1?")
+                        .arg(what),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setObjectName("UnsavedBGruppenBox");
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+        case QMessageBox::Save:
+            SaveBGruppeButtonClick(SaveBGruppeButton);
+            return !ws.bgruppen.modified;  // a cancelled or failed save keeps the edits
+        case QMessageBox::Discard:
+            return true;
+        default:
+            return false;
+    }
 }
 
 // --- Editing ------------------------------------------------------------------------------
@@ -281,6 +326,7 @@ void BGruppenPage::GridMouseUp(TGridView* grid, int col, int row) {
     // An edit rewrites only cells of its own grid.
     grid->GridModel()->Refresh();
     ShowBGruppenMemo();
+    ShowDataSetState();
 }
 
 void BGruppenPage::SetupInput(TInputForm& input, const TGridEdit& edit) {
@@ -310,6 +356,8 @@ void BGruppenPage::SetupInput(TInputForm& input, const TGridEdit& edit) {
 // --- Buttons ------------------------------------------------------------------------------
 
 void BGruppenPage::ReadBGruppeButtonClick() {
+    if (!ConfirmDiscard(tr("reading another file")))
+        return;
     RunAction(this, [this] {
         // The main window's open dialog, set up for this file and given back as it was, so
         // that the container's open finds its own filter again.
@@ -344,6 +392,7 @@ void BGruppenPage::ReadBGruppeButtonClick() {
     // A read that stopped at a bad value keeps what it read; the grids show the core's cells.
     RefreshAllGrids();
     ShowBGruppenMemo();
+    ShowDataSetState();
 }
 
 void BGruppenPage::SaveBGruppeButtonClick(QPushButton* button) {
@@ -363,15 +412,19 @@ void BGruppenPage::SaveBGruppeButtonClick(QPushButton* button) {
                          Tag(button));
     });
     ShowBGruppenMemo();
+    ShowDataSetState();
 }
 
 void BGruppenPage::ResetBGruppeButtonClick() {
+    if (!ConfirmDiscard(tr("resetting to the original values")))
+        return;
     RunAction(this, [this] {
         ResetBGruppenData(ws.ForBGruppen(), false);
         ::gw::FillBGruppenGrids(ws.ForBGruppen(), 1);
     });
     RefreshAllGrids();
     ShowBGruppenMemo();
+    ShowDataSetState();
 }
 
 }  // namespace gw

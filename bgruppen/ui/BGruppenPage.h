@@ -16,6 +16,7 @@
 #include "bgruppen/ui/InputForm.h"
 
 class QFileDialog;
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -42,6 +43,13 @@ class BGruppenPage : public QWidget {
     // Shows the grids' cells and the memo lines as the core holds them now.
     void RefreshAllGrids();
     void ShowBGruppenMemo();
+
+    // Shows where the working data came from and whether they hold unsaved edits.
+    void ShowDataSetState();
+    // Before the working data are replaced (closing the program, reading a file, the reset
+    // button): with unsaved edits, asks whether to save them first. True when the caller may go
+    // on: nothing unsaved, saved, or the user chose to discard them.
+    bool ConfirmDiscard(const QString& what);
 
     Workspace& ws;
 
@@ -71,6 +79,7 @@ class BGruppenPage : public QWidget {
     TGridView* BedarfsGrid;
     TGridView* InfrastrukturGrid;
 
+    QLabel* BGruppenSourceLabel;  // where the working data came from; "modified" after edits
     QPlainTextEdit* BGruppenMemo;
     QPushButton* ReadBGruppeButton;
     QPushButton* SaveBGruppeButton;      // tag 0: the working data
@@ -103,6 +112,11 @@ class BGruppenPage : public QWidget {
 
     std::vector<TGridView*> grids_;       // all 43, in layout order
     std::vector<std::string> shownMemo_;  // the memo lines on screen
+    bool shownModified_ = false;
+
+  signals:
+    // The working data changed between "as read or saved" and "with unsaved edits".
+    void ModifiedChanged(bool modified);
 };
 
 }  // namespace gw

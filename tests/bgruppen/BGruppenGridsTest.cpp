@@ -138,6 +138,46 @@ TEST(BGruppenGrids, PriceEditAndSaveInBothModes) {
     EXPECT_EQ(f.ws.bgruppen.originalsMode, 1);
 }
 
+// Whether the working data hold unsaved edits, and where they came from: the GUI asks before
+// it throws edits away.
+TEST(BGruppenGrids, ModifiedUntilSavedReadOrReset) {
+    BGruppenFixture f;
+    TBGruppenState& s = f.ws.bgruppen;
+    FillBGruppenGrids(f.ws.ForBGruppen(), 1);
+    EXPECT_FALSE(s.modified);
+    EXPECT_EQ(s.sourceFile, "");
+
+    // A refused value counts: an edit may stop half-way with some values changed.
+    Edit(f.ws, kErzGridTag, 2, 1, Text("abc"));
+    EXPECT_TRUE(s.modified);
+    Edit(f.ws, kErzGridTag, 2, 1, Text("17"));
+    // Saving the original values leaves the edits unsaved; saving the working data saves them.
+    SaveBGruppenFile(f.ws.ForBGruppen(), f.dir / "orig.dat", 1);
+    EXPECT_TRUE(s.modified);
+    EXPECT_EQ(s.sourceFile, "");
+    SaveBGruppenFile(f.ws.ForBGruppen(), f.dir / "working.dat", 0);
+    EXPECT_FALSE(s.modified);
+    EXPECT_EQ(s.sourceFile, PathToUtf8(f.dir / "working.dat"));
+
+    // A cancelled dialog changes nothing.
+    ApplyBGruppenEdit(f.ws.ForBGruppen(), TGridEdit{}, Text("18"));
+    EXPECT_FALSE(s.modified);
+
+    Edit(f.ws, kErzGridTag, 2, 1, Text("18"));
+    ASSERT_EQ(LoadBGruppenFile(f.ws.ForBGruppen(), f.dir / "orig.dat"), TBGruppenLoad::Read);
+    EXPECT_FALSE(s.modified);
+    EXPECT_EQ(s.sourceFile, PathToUtf8(f.dir / "orig.dat"));
+    // A file that is no population-group file changes nothing.
+    Edit(f.ws, kErzGridTag, 2, 1, Text("19"));
+    EXPECT_EQ(f.Read("no groups here", "other.dat"), TBGruppenLoad::NotBGruppen);
+    EXPECT_TRUE(s.modified);
+    EXPECT_EQ(s.sourceFile, PathToUtf8(f.dir / "orig.dat"));
+
+    ResetBGruppenData(f.ws.ForBGruppen(), false);
+    EXPECT_FALSE(s.modified);
+    EXPECT_EQ(s.sourceFile, "");
+}
+
 TEST(BGruppenGrids, NeedsGridEdits) {
     BGruppenFixture f;
     FillBGruppenGrids(f.ws.ForBGruppen(), 1);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -215,6 +216,69 @@ TEST(BGruppenPage, ErzPriceEditThenSaveInBothModesResetAndRead) {
     EXPECT_EQ(g.Cell(kErzGridTag, 2, 1), "17");
     EXPECT_EQ(g.boxes.messages.size(), 1u);
     EXPECT_EQ(g.w.form1->OpenDialog1->nameFilters(), containerFilters);
+}
+
+// Unsaved edits are shown and never thrown away without a question: not by closing the
+// window, not by the reset button, not by reading another file.
+TEST(BGruppenPage, UnsavedEditsAreShownAndAskedFor) {
+    BGruppenGui g;
+    QTabWidget& pages = *g.w.form1->PageControl1;
+    const int tab = pages.indexOf(g.page);
+    const QString caption = pages.tabText(tab);
+    EXPECT_TRUE(g.page->BGruppenSourceLabel->text().contains("original values"));
+    {
+        ModalAnswer<TInputForm> answer(Type("17"));
+        g.Click(kErzGridTag, 2, 1);
+    }
+    EXPECT_EQ(pages.tabText(tab), caption + " *");
+    EXPECT_TRUE(g.page->BGruppenSourceLabel->text().contains("modified"));
+
+    // Answers the question with one of its buttons; counts the questions.
+    struct Answer {
+        QMessageBox::StandardButton button;
+        int asked = 0;
+    };
+    auto ask = [&](QMessageBox::StandardButton button, const std::function<void()>& action) {
+        Answer a{button};
+        ModalAnswer<QMessageBox> answer([&a](QMessageBox& box) {
+            if (box.objectName() == "UnsavedBGruppenBox") {
+                ++a.asked;
+                box.button(a.button)->click();
+            }
+        });
+        action();
+        return a.asked;
+    };
+    EXPECT_EQ(ask(QMessageBox::Cancel, [&] { g.w.form1->close(); }), 1);
+    EXPECT_TRUE(g.w.form1->isVisible());
+    EXPECT_EQ(ask(QMessageBox::Cancel, [&] { g.page->ResetBGruppeButton->click(); }), 1);
+    EXPECT_EQ(g.Cell(kErzGridTag, 2, 1), "17");
+
+    // Save: the save dialog follows; after it nothing is unsaved any more.
+    test::TempDir dir;
+    EXPECT_EQ(
+        ask(QMessageBox::Save, [&] { g.Save(g.page->ResetBGruppeButton, dir / "saved.dat"); }), 1);
+    EXPECT_NE(test::ReadFile(dir / "saved.dat").find("Preis:    17\r\n"), std::string::npos);
+    EXPECT_EQ(g.Cell(kErzGridTag, 2, 1), "15");
+    EXPECT_EQ(pages.tabText(tab), caption);
+    EXPECT_TRUE(g.page->BGruppenSourceLabel->text().contains("original values"));
+
+    // Reading a file over edits asks too; after "Discard" the file is read.
+    {
+        ModalAnswer<TInputForm> answer(Type("18"));
+        g.Click(kErzGridTag, 2, 1);
+    }
+    EXPECT_EQ(ask(QMessageBox::Discard, [&] { g.Read(dir / "saved.dat"); }), 1);
+    EXPECT_EQ(g.Cell(kErzGridTag, 2, 1), "17");
+    EXPECT_TRUE(g.page->BGruppenSourceLabel->text().contains("saved.dat"));
+    EXPECT_FALSE(g.page->BGruppenSourceLabel->text().contains("modified"));
+
+    {
+        ModalAnswer<TInputForm> answer(Type("19"));
+        g.Click(kErzGridTag, 2, 1);
+    }
+    EXPECT_EQ(ask(QMessageBox::Discard, [&] { g.w.form1->close(); }), 1);
+    EXPECT_FALSE(g.w.form1->isVisible());
 }
 
 TEST(BGruppenPage, ForceToggleAndPriorityList) {

@@ -64,7 +64,8 @@ MessageBoxCatcher::~MessageBoxCatcher() {
 
 bool MessageBoxCatcher::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show) {
-        if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+        // A question (no OK button) is left to the test that answers it.
+        if (auto* box = qobject_cast<QMessageBox*>(watched); box && box->button(QMessageBox::Ok)) {
             messages.push_back(box->text().toStdString());
             QMetaObject::invokeMethod(
                 box, [box] { box->done(QMessageBox::Ok); }, Qt::QueuedConnection);

@@ -36,8 +36,8 @@ class ProgramFolder {
     TempDir dir_;
 };
 
-// Records the text of every message box that opens and closes it at once, as a user
-// pressing OK would.
+// Records the text of every message box with an OK button that opens and closes it at once, as
+// a user pressing OK would. Questions without OK are left to the test that answers them.
 class MessageBoxCatcher : public QObject {
   public:
     MessageBoxCatcher();

@@ -200,6 +200,18 @@ TEST(OpenGui, DamagedContainerKeepsItsRowsAndTheProgramGoesOn) {
     EXPECT_TRUE(okClicked);
     EXPECT_FALSE(p.ws.container.containerBusy);
     EXPECT_THAT(Program::Column(p.form.AnlagenGrid, 0), ElementsAre("10", "11", "12"));
+
+    // A file that is no container is refused before anything on screen changes.
+    const QString openFile = p.form.PfadPanel->Caption();
+    const QString notes = p.Write("ENTRY and more text, but no container", "notes.txt");
+    p.form.AnlagenGrid->selectRow(2);
+    const size_t messages = p.boxes.messages.size();
+    EXPECT_FALSE(p.form.OpenContainerFile(notes));
+    ASSERT_EQ(p.boxes.messages.size(), messages + 1);
+    EXPECT_THAT(p.boxes.messages.back(), HasSubstr("Not a container"));
+    EXPECT_EQ(p.form.PfadPanel->Caption(), openFile);
+    EXPECT_THAT(Program::Column(p.form.AnlagenGrid, 0), ElementsAre("10", "11", "12"));
+    EXPECT_EQ(p.form.AnlagenGrid->currentIndex().row(), 2);
 }
 
 TEST(OpenGui, OpenButtonAsksWithTheDialogInTheContainersFolder) {

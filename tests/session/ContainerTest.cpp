@@ -155,22 +155,30 @@ TEST(OpenContainer, SecondOpenHoldsOnlyTheNewContainer) {
     EXPECT_THAT(o.Column(o.ws.graphics.ColourGrid, 1), ElementsAre("9"));
 }
 
-TEST(OpenContainer, FileWithoutAnlagenGivesEmptyTable) {
+TEST(OpenContainer, FileWithoutAnlagenIsRefusedAndTheOpenContainerStays) {
+    ContainerBuilder good;
+    good.AddItem(Item(7));
     ContainerBuilder b;
     b.AddTable(test::RampTable(1));
     b.anlagenTag = false;
     b.AddItem(Item(1));
+    // An ANLAGEN tag split by the 1 MB blocks the check reads in is still found.
+    const std::string late = std::string((size_t{1} << 20) - 3, '\0') + good.Build().substr(16);
     Opened o;
-    // The tag would be 5 bytes in front of position 0; ENTRY tags of tables are not items.
-    for (const std::string& bytes : {b.Build(), std::string("ENTRY"), std::string()}) {
-        EXPECT_THROW(o.Open(bytes), ContainerError);
-        EXPECT_EQ(o.ws.container.AnlagenGrid.RowCount(), 1);
-        EXPECT_TRUE(o.ws.container.itemList.empty());
-        EXPECT_THAT(o.host.debugLines, ::testing::Contains("Creating color table failed"));
-        EXPECT_THAT(o.host.debugLines,
-                    ::testing::Contains("No ANLAGEN tag found: the item table stays empty"));
-        EXPECT_TRUE(o.ws.container.containerBusy);
+    ASSERT_TRUE(o.Open(good.Build()));
+    const std::string openPath = o.ws.settings.paths.anlagen;
+    // ENTRY tags of tables are not items; a text file or an empty file is no container either.
+    for (const std::string& bytes :
+         {b.Build(), std::string("ENTRY"), std::string(), std::string("ANLAGE\nN")}) {
+        EXPECT_THROW(o.Open(bytes, "other.dat"), ContainerError);
+        EXPECT_TRUE(o.host.debugLines.empty());
+        EXPECT_EQ(o.ws.settings.paths.anlagen, openPath);
+        EXPECT_THAT(o.Column(o.ws.container.AnlagenGrid, 0), ElementsAre("7"));
+        EXPECT_EQ(o.ws.container.itemList.size(), 1u);
+        EXPECT_FALSE(o.ws.container.containerBusy);
     }
+    ASSERT_TRUE(o.Open(late, "late.dat"));
+    EXPECT_EQ(o.ws.settings.paths.anlagen, PathToUtf8(o.dir / "late.dat"));
 }
 
 TEST(OpenContainer, AnlagenAtPositionZero) {
