@@ -53,7 +53,7 @@ std::optional<std::string> UnknownCommandMessage(CLI::App& app);
 void RefuseOverwrite(const std::filesystem::path& input, const std::filesystem::path& output);
 
 // Each group of commands registers itself here.
-void RegisterContainerCommands(CLI::App& app, CliContext& ctx);  // items, show, palettes
+void RegisterContainerCommands(CLI::App& app, CliContext& ctx);  // items, show, palettes, testsave
 void RegisterGraphicsCommands(CLI::App& app, CliContext& ctx);   // export, render
 void RegisterBGruppenCommands(CLI::App& app, CliContext& ctx);   // bgruppen ...
 void RegisterReportCommands(CLI::App& app, CliContext& ctx);     // report

@@ -1,5 +1,5 @@
 // items: the rows of an item grid; show: one item's record as JSON; palettes: every colour
-// table as a JASC palette file.
+// table as a JASC palette file; testsave: one item written back in container form.
 #include <charconv>
 #include <cstdio>
 #include <map>
@@ -17,6 +17,7 @@
 #include "graphics/ColourTables.h"
 #include "graphics/GraphicsState.h"
 #include "session/OpenContainer.h"
+#include "session/TestSave.h"
 
 namespace gw::cli {
 
@@ -29,6 +30,7 @@ struct ContainerOptions {
     std::string container;
     std::string grid = "items";
     std::string out;
+    std::string file;
     int32_t id = 0;
     bool noAutoCheck = false;
 };
@@ -328,6 +330,24 @@ int RunPalettes(CliContext& ctx, const ContainerOptions& o) {
     return 0;
 }
 
+// --- testsave -----------------------------------------------------------------------------
+
+int RunTestSave(CliContext& ctx, const ContainerOptions& o) {
+    const fs::path file = PathFromUtf8(o.file);
+    RefuseOverwrite(PathFromUtf8(o.container), file);
+    if (!Open(ctx, o))
+        return 1;
+    switch (TestSaveItemById(ctx.ws, o.id, file)) {
+        case TTestSaveResult::NoItem:
+            throw GildwerkError("There is no item " + std::to_string(o.id));
+        case TTestSaveResult::NoColors:
+            throw GildwerkError("Item " + std::to_string(o.id) + " has no COLORS chunk");
+        case TTestSaveResult::Written:
+            break;
+    }
+    return 0;
+}
+
 }  // namespace
 
 void RegisterContainerCommands(CLI::App& app, CliContext& ctx) {
@@ -362,6 +382,20 @@ void RegisterContainerCommands(CLI::App& app, CliContext& ctx) {
         ->type_name("DIR");
     palettes->callback([&ctx, palettesOptions] {
         ctx.action = [&ctx, palettesOptions] { return RunPalettes(ctx, *palettesOptions); };
+    });
+
+    auto testSaveOptions = std::make_shared<ContainerOptions>();
+    CLI::App* testSave = app.add_subcommand(
+        "testsave",
+        "Write one item back in container form (the item, then its blocks' pixel "
+        "data), as the hex window's test save does");
+    AddContainerOptions(testSave, *testSaveOptions);
+    testSave->add_option("id", testSaveOptions->id, "The item's ID")->required();
+    testSave->add_option("-o,--out", testSaveOptions->file, "The file to write")
+        ->required()
+        ->type_name("FILE");
+    testSave->callback([&ctx, testSaveOptions] {
+        ctx.action = [&ctx, testSaveOptions] { return RunTestSave(ctx, *testSaveOptions); };
     });
 }
 

@@ -168,6 +168,8 @@ struct TBshBlock {
     uint16_t width = 0, height = 0;
     uint16_t paletteSlot = 0, word4 = 0;
     uint16_t encoding = 0;  // 0 .. 9, see EncodingFromBlockName
+    // Where the item writer put this block's dataOffset in outputImage (set by WriteItem).
+    int32_t writtenPos = 0;
 };
 
 // One TEXTURES chunk of a graphics group.

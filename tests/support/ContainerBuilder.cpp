@@ -292,11 +292,14 @@ class Assembler {
     std::string House(const HouseSpec& h, TailData& tail) {
         if (h.zeroSize)
             return Chunk("HAEUSER", "");
-        std::string normal = Group(h.normal, tail, /*withTitle=*/false);
+        const bool w = h.writerLayout;
+        std::string normal = Group(h.normal, tail, /*withTitle=*/false, w);
         if (h.shadow) {
+            const std::string group = Group(*h.shadow, tail, true, w);
+            const int64_t first = w ? static_cast<int64_t>(8 + group.size()) : h.shadowValues[0];
             ByteWriter s;
-            s.tag("SHADOW").i32(h.shadowValues[0]).i32(h.shadowValues[1]).i32(h.shadowValues[2]);
-            normal += s.str() + Group(*h.shadow, tail, true);
+            s.tag("SHADOW").i32(first).i32(h.shadowValues[1]).i32(h.shadowValues[2]);
+            normal += s.str() + group;
         }
         if (h.normal.title)
             normal += Chunk("TITLE", ByteWriter().zstr(*h.normal.title));
@@ -306,15 +309,16 @@ class Assembler {
         else
             content = normal;
         if (h.effects) {
-            std::string effects = Group(*h.effects, tail, true);
+            std::string effects = Group(*h.effects, tail, true, w);
             content += GraphicsEntryHeader(effects.size()) + effects;
         }
         // Searches in HAEUSER stop 16 bytes before its end; keep room behind the last tag.
-        content.append(16, '\0');
+        if (!w)
+            content.append(16, '\0');
         return Chunk("HAEUSER", content);
     }
 
-    std::string Group(const GroupSpec& g, TailData& tail, bool withTitle) {
+    std::string Group(const GroupSpec& g, TailData& tail, bool withTitle, bool writerLayout) {
         ByteWriter w;
         if (g.body2) {
             ByteWriter p;
@@ -349,13 +353,14 @@ class Assembler {
             w.raw(Chunk("GFXDATA", p));
         }
         for (int z = 0; z < g.textureChunks && z < 3; ++z)
-            w.raw(Textures(g.zoom[z], z, tail));
+            w.raw(Textures(g.zoom[z], z, tail, !writerLayout));
         if (withTitle && g.title)
             w.raw(Chunk("TITLE", ByteWriter().zstr(*g.title)));
         return w;
     }
 
-    static std::string Textures(const TexturesSpec& t, int zoom, TailData& tail) {
+    static std::string Textures(const TexturesSpec& t, int zoom, TailData& tail,
+                                bool wordsAfterLast) {
         ByteWriter p;
         const auto count = t.blockCount.value_or(static_cast<int64_t>(t.blocks.size()));
         p.i32(t.value16).i32(count);
@@ -371,7 +376,10 @@ class Assembler {
             const int32_t landed = tail.Add(zoom, b);
             p.tag(b.name).u16(b.word12).u16(b.word14);
             p.i32(b.dataOffset.value_or(landed)).i32(b.value20).i32(b.value24);
-            words(i + 1 < t.blocks.size() ? &t.blocks[i + 1] : nullptr);
+            if (i + 1 < t.blocks.size())
+                words(&t.blocks[i + 1]);
+            else if (wordsAfterLast)
+                words(nullptr);
         }
         return Chunk("TEXTURES", p);
     }

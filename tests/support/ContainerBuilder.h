@@ -15,7 +15,7 @@
 //   group: BODY2, ANIM, SOUND2, GFXDATA, TEXTURES x n, [TITLE]
 //   TEXTURES(12) size(4) value16(4) blockCount(4) width height slot word4 (block 0), then per
 //   block: name(12) word12 word14 dataOffset value20 value24, then the next block's four words
-//   (zeros after the last block)
+//   (zeros after the last block, unless HouseSpec::writerLayout)
 //   tail: 3 x TEXTURES(12) size(4) 0(8) pixel data of that zoom level (at tag + 24)
 #include <array>
 #include <cstdint>
@@ -90,6 +90,10 @@ struct GroupSpec {
 struct HouseSpec {
     bool zeroSize = false;   // HAEUSER with size 0 and nothing else
     bool innerEntry = true;  // the inner ENTRY tag of the normal graphics
+    // Laid out as the item writer writes it: SHADOW+12 holds the number of bytes behind it
+    // (shadowValues[0] is not used), a TEXTURES chunk ends with its last block's value24, and
+    // HAEUSER ends with the last TITLE (no 16 zero bytes).
+    bool writerLayout = false;
     GroupSpec normal;
     std::optional<GroupSpec> shadow;
     std::optional<GroupSpec> effects;
