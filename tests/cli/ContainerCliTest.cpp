@@ -296,8 +296,8 @@ TEST(ContainerCli, UnknownCommandsAreNamed) {
         {"item x", "Unknown command \"item\"; did you mean \"items\"?"},
         {"bgruppen shwo x", "Unknown command \"bgruppen shwo\"; did you mean \"bgruppen show\"?"},
         {"xyzzy",
-         "Unknown command \"xyzzy\"; the commands are: items, show, palettes, export, "
-         "render, bgruppen, report"},
+         "Unknown command \"xyzzy\"; the commands are: items, show, palettes, testsave, "
+         "export, render, bgruppen, report"},
         {"", "A subcommand is required"},
     };
     for (const Case& c : cases) {
