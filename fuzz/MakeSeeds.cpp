@@ -187,6 +187,27 @@ ContainerBuilder WithoutGraphics() {
     return b;
 }
 
+// Items laid out as the item writer writes them: all three groups, shadow only, no graphics.
+ContainerBuilder WriterLayout() {
+    ContainerBuilder b;
+    b.AddTable(test::RampTable(1, "erste"));
+    for (int n = 0; n < 3; ++n) {
+        ItemSpec item;
+        item.id = 40 + n;
+        item.chunks = test::WriterLayoutChunks();
+        HouseSpec h;
+        h.writerLayout = true;
+        h.zeroSize = n == 2;
+        h.normal = Group({1, 3}, 6, 4, 61, "Haus");
+        h.shadow = Group({8}, 6, 4, 62, "Schatten");
+        if (n == 0)
+            h.effects = Group({5, 3}, 8, 6, 63, "Rauch");
+        item.house = std::move(h);
+        b.AddItem(std::move(item));
+    }
+    return b;
+}
+
 void ContainerSeeds(SeedSet& set) {
     int n = 0;
     auto add = [&](const std::string& name, const ContainerBuilder& b) {
@@ -197,6 +218,7 @@ void ContainerSeeds(SeedSet& set) {
     add("every-coding", EveryCoding());
     add("count-faults", CountFaults());
     add("no-graphics", WithoutGraphics());
+    add("writer-layout", WriterLayout());
     add("generated-pixels", test::LargeContainer(2, 40000));
     set.Add(std::to_string(n++) + "-empty", ContainerBuilder().Build());
 

@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 using test::ByteWriter;
 using test::Chunk;
 using test::SampleChunk;
-using test::SmallChunk;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -38,43 +37,6 @@ std::string Head(int size) {
 std::string Mask(std::string_view name) {
     // Row 1 has the cells 0 and 30 set: 2^30 + 1.
     return Chunk(name, ByteWriter().i32(1).i32(0x40000001).i32(0x7FFFFFFF));
-}
-
-// OBJECTPOS holding every small chunk and ENTRANCE, as the writer nests them.
-std::string ObjectPos() {
-    ByteWriter conpo2;
-    conpo2.u8(1).u8(2).u8(0).u8(3).u8(4).u8(3);
-    ByteWriter wplane;
-    wplane.i32(5);
-    for (int i = 0; i < 12; ++i)
-        wplane.f32(0.5f * i);
-    wplane.i32(6);
-    for (int i = 0; i < 12; ++i)
-        wplane.f32(-0.25f * i);
-    return Chunk("OBJECTPOS", SampleChunk(16) + SampleChunk(17) + SampleChunk(18) +
-                                  SmallChunk("CONPO2", conpo2) + SmallChunk("WPLANE", wplane) +
-                                  SampleChunk(21));
-}
-
-// Every chunk kind 1 .. 22 as the writer lays it out, the type texts taken from the shipped
-// lists.
-std::vector<std::string> AllChunks() {
-    return {SampleChunk(1),
-            SampleChunk(2),
-            Chunk("PRODTYPE", ByteWriter().zstr("MARKT")),
-            SampleChunk(4),
-            Chunk("INFRAMIN", ByteWriter().zstr("INFRA_EVER")),
-            Chunk("FORSCHTYPE", ByteWriter().zstr("BOGNER")),
-            Chunk("WARE", ByteWriter().zstr("NAHRUNG").zstr("LEDER")),
-            Chunk("ROHSTOFF", ByteWriter().zstr("WOLLE").zstr("TABAK")),
-            SampleChunk(9),
-            Mask("WALKMASK"),
-            Mask("SHOTMASK"),
-            Mask("OWNMASK"),
-            SampleChunk(13),
-            SampleChunk(14),
-            ObjectPos(),
-            SampleChunk(22)};
 }
 
 // The chunks the writer always writes, and COLORS.
@@ -147,7 +109,7 @@ test::ContainerBuilder WriterLayoutContainer() {
     test::ItemSpec full;
     full.id = 12;
     full.integer1 = 77;
-    full.chunks = AllChunks();
+    full.chunks = test::WriterLayoutChunks();
     full.house = House(true, true);
     b.AddItem(full);
 
@@ -302,7 +264,7 @@ TEST(ItemWriter, AnyLayoutReadsBackTheSameRecord) {
     test::ContainerBuilder b;
     test::ItemSpec item;
     item.id = 12;
-    item.chunks = AllChunks();
+    item.chunks = test::WriterLayoutChunks();
     item.chunks.erase(item.chunks.begin() + 9, item.chunks.end());  // up to BAUSAMPLE
     for (int k = 10; k <= 22; ++k)
         item.chunks.push_back(SampleChunk(k));

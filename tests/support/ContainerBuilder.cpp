@@ -169,6 +169,48 @@ std::vector<std::string> SampleChunks(std::initializer_list<int> kinds) {
     return out;
 }
 
+namespace {
+
+std::string WriterMask(std::string_view name) {
+    return Chunk(name, ByteWriter().i32(1).i32(0x40000001).i32(0x7FFFFFFF));
+}
+
+std::string WriterObjectPos() {
+    ByteWriter conpo2;
+    conpo2.u8(1).u8(2).u8(0).u8(3).u8(4).u8(3);
+    ByteWriter wplane;
+    wplane.i32(5);
+    for (int i = 0; i < 12; ++i)
+        wplane.f32(0.5f * i);
+    wplane.i32(6);
+    for (int i = 0; i < 12; ++i)
+        wplane.f32(-0.25f * i);
+    return Chunk("OBJECTPOS", SampleChunk(16) + SampleChunk(17) + SampleChunk(18) +
+                                  SmallChunk("CONPO2", conpo2) + SmallChunk("WPLANE", wplane) +
+                                  SampleChunk(21));
+}
+
+}  // namespace
+
+std::vector<std::string> WriterLayoutChunks() {
+    return {SampleChunk(1),
+            SampleChunk(2),
+            Chunk("PRODTYPE", ByteWriter().zstr("MARKT")),
+            SampleChunk(4),
+            Chunk("INFRAMIN", ByteWriter().zstr("INFRA_EVER")),
+            Chunk("FORSCHTYPE", ByteWriter().zstr("BOGNER")),
+            Chunk("WARE", ByteWriter().zstr("NAHRUNG").zstr("LEDER")),
+            Chunk("ROHSTOFF", ByteWriter().zstr("WOLLE").zstr("TABAK")),
+            SampleChunk(9),
+            WriterMask("WALKMASK"),
+            WriterMask("SHOTMASK"),
+            WriterMask("OWNMASK"),
+            SampleChunk(13),
+            SampleChunk(14),
+            WriterObjectPos(),
+            SampleChunk(22)};
+}
+
 void InitTestWorkspace(Workspace& ws) {
     if (auto message = InitWorkspace(ws, ResourceDir().string() + "/", false))
         throw std::runtime_error(*message);

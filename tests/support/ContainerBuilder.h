@@ -62,6 +62,11 @@ std::string SmallChunk(std::string_view name, std::string_view payload,
 // 12 columns and the height map 8). Kind 23 is the HouseSpec of an item.
 std::string SampleChunk(int kind);
 std::vector<std::string> SampleChunks(std::initializer_list<int> kinds);
+// Every chunk kind 1 .. 22 as the item writer lays them out: the type texts taken from the
+// shipped lists, mask rows without bit 31 (row 1 with the cells 0 and 30), CONPO2 orientations
+// of 3 at most, WPLANE in its long form and OBJECTPOS holding SCHUSS, FIRE, AUSPOS, CONPO2,
+// WPLANE and ENTRANCE. Sixteen chunks, in item order.
+std::vector<std::string> WriterLayoutChunks();
 
 struct BlockSpec {
     std::string name = "BSH____H";  // written into a 12-byte field; bytes 7 and 8 give the coding
