@@ -477,6 +477,9 @@ std::filesystem::path TestSaveFileName(std::string_view programDir, int32_t id) 
 
 void TestSaveItem(TFileImages& files, TContainerState& container, IHost& host,
                   const std::filesystem::path& file) {
+    // Without an item there is nothing to save; the output holds whatever was written last.
+    if (!container.currentItem)
+        return;
     host.AddDebugLine("Testsave " + PathToUtf8(file));
     WriteItem(files, container, host);
     const TFileImage& out = files.images[kOutputImage];

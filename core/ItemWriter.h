@@ -39,8 +39,8 @@ void WriteTextureSections(TFileImages& files, TContainerState& container, IHost&
 std::filesystem::path TestSaveFileName(std::string_view programDir, int32_t id);
 
 // Writes container.currentItem and saves the bytes written as file (replaced whole, never
-// partly). The caller makes sure the item exists and has a COLORS chunk. Throws RangeError
-// (nothing is saved) or FileError.
+// partly); without a current item nothing happens. The caller makes sure the item has a COLORS
+// chunk. Throws RangeError (nothing is saved) or FileError.
 void TestSaveItem(TFileImages& files, TContainerState& container, IHost& host,
                   const std::filesystem::path& file);
 

@@ -423,6 +423,9 @@ TEST(ItemWriter, NoCurrentItemWritesNothing) {
     o.ws.container.currentItem = nullptr;
     WriteItem(o.ws.files, o.ws.container, o.host);
     EXPECT_EQ(o.ws.files.writePos, 7);
+    // The test save does not save what an earlier write left in the output.
+    TestSaveItem(o.ws.files, o.ws.container, o.host, o.dir / "Test-0.dat");
+    EXPECT_FALSE(fs::exists(o.dir / "Test-0.dat"));
     EXPECT_THAT(o.host.debugLines, IsEmpty());
 }
 
