@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "core/ChunkKinds.h"
 #include "core/ContainerState.h"
@@ -336,23 +337,65 @@ void WriteHouse(TFileImages& files, IHost& host, TItemRecord& item) {
     PatchSize(files, host, house);
 }
 
-// The pixel data of one group's blocks at zoom level z, copied from the container, and the
-// offsets of blocks 1 .. n - 1 patched to their distance from block 0.
+// The end of the container's bytes (the image may hold more behind a shorter file).
+int64_t ContainerEnd(const TFileImages& files) {
+    return std::min<int64_t>(static_cast<int64_t>(files.containerImage().Length()),
+                             files.containerSize);
+}
+
+// The groups whose pixel data follow the item, in order: normal, effects, shadow.
+std::vector<const TGraphicsGroup*> SectionGroups(const TItemRecord& item) {
+    std::vector<const TGraphicsGroup*> groups{&item.normal()};
+    if (HasEffects(item))
+        groups.push_back(&item.effects());
+    if (HasShadow(item))
+        groups.push_back(&item.shadow());
+    return groups;
+}
+
+// Every block's data must lie inside the container, and all of them together cannot be more
+// than the container holds: blocks that overlap so much describe no real item, and the copy
+// stays bounded by the container's size.
+void CheckBlockData(const TFileImages& files, const TContainerState& container,
+                    const TItemRecord& item) {
+    const int64_t end = ContainerEnd(files);
+    int64_t total = 0;
+    for (const TGraphicsGroup* g : SectionGroups(item))
+        for (size_t z = 0; z < 3; ++z) {
+            const TZoomTextures& t = g->zoom[z];
+            for (size_t i = 0; i < BlockCount(t); ++i) {
+                const TBshBlock& b = t.blocks[i];
+                if (b.value20 < 0)
+                    DoesNotFit("block " + b.name + " has a data size of " +
+                               std::to_string(b.value20));
+                const int64_t from = int64_t{container.zoomDataBase[z]} + b.dataOffset;
+                if (from < 0 || from > end || b.value20 > end - from)
+                    throw RangeError("Range check error: the data of block " + b.name +
+                                     " at zoom level " + std::to_string(z) + " (" +
+                                     std::to_string(b.value20) + " bytes at position " +
+                                     std::to_string(from) +
+                                     ") lies beyond the end of the container (" +
+                                     std::to_string(end) + " bytes)");
+                total += b.value20;
+            }
+        }
+    if (total > end)
+        throw RangeError("Range check error: the blocks of item " + std::to_string(item.entry.id) +
+                         " hold " + std::to_string(total) + " bytes of data, more than the " +
+                         std::to_string(end) + " bytes of the container");
+}
+
+// The pixel data of one group's blocks at zoom level z, copied from the container (checked by
+// CheckBlockData), and the offsets of blocks 1 .. n - 1 patched to their distance from block 0.
 void CopyGroupBlocks(TFileImages& files, IHost& host, const TContainerState& container,
                      const TGraphicsGroup& group, size_t z) {
     const TZoomTextures& t = group.zoom[z];
     const size_t n = BlockCount(t);
     int64_t total = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (t.blocks[i].value20 < 0)
-            DoesNotFit("block " + t.blocks[i].name + " has a data size of " +
-                       std::to_string(t.blocks[i].value20));
+    for (size_t i = 0; i < n; ++i)
         total += t.blocks[i].value20;
-    }
     ReserveOutput(files, total);
-    const TFileImage& source = files.containerImage();
-    const int64_t end =
-        std::min<int64_t>(static_cast<int64_t>(source.Length()), files.containerSize);
+    const uint8_t* source = files.containerImage().Data();
     int64_t base = 0;
     for (size_t i = 0; i < n; ++i) {
         const TBshBlock& b = t.blocks[i];
@@ -361,13 +404,7 @@ void CopyGroupBlocks(TFileImages& files, IHost& host, const TContainerState& con
         else
             PatchInt32(files, host, int64_t{b.dataOffset} - base, b.writtenPos);
         const int64_t from = int64_t{container.zoomDataBase[z]} + b.dataOffset;
-        if (from < 0 || from > end || b.value20 > end - from)
-            throw RangeError("Range check error: the data of block " + b.name + " at zoom level " +
-                             std::to_string(z) + " (" + std::to_string(b.value20) +
-                             " bytes at position " + std::to_string(from) +
-                             ") lies beyond the end of the container (" + std::to_string(end) +
-                             " bytes)");
-        WriteText(files, std::string_view(reinterpret_cast<const char*>(source.Data() + from),
+        WriteText(files, std::string_view(reinterpret_cast<const char*>(source + from),
                                           static_cast<size_t>(b.value20)));
     }
 }
@@ -408,14 +445,12 @@ void WriteTextureSections(TFileImages& files, TContainerState& container, IHost&
     const TItemRecord* item = container.currentItem;
     if (!item)
         return;
+    CheckBlockData(files, container, *item);
     for (size_t z = 0; z < 3; ++z) {
         WriteText(files, "TEXTZOOM" + std::to_string(z));
         WriteFill(files, 0, 3);
-        CopyGroupBlocks(files, host, container, item->normal(), z);
-        if (HasEffects(*item))
-            CopyGroupBlocks(files, host, container, item->effects(), z);
-        if (HasShadow(*item))
-            CopyGroupBlocks(files, host, container, item->shadow(), z);
+        for (const TGraphicsGroup* g : SectionGroups(*item))
+            CopyGroupBlocks(files, host, container, *g, z);
     }
     host.AddDebugLine("Filesize:" + PadNumber(files.writePos, 8, true));
 }

@@ -434,37 +434,51 @@ TEST(ItemWriter, NoCurrentItemWritesNothing) {
 TEST(ItemWriter, ValuesThatDoNotFitEndTheSaveWithoutAFile) {
     struct Case {
         std::string what;
-        std::function<void(TItemRecord&)> change;
+        std::function<void(TItemRecord&, const Opened&)> change;
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"CONPO2 size 65536", [](TItemRecord& r) { r.conpo2.size = 65536; }, "above 65535"},
-        {"CONPO2 size 65535 beyond its 64 entries", [](TItemRecord& r) { r.conpo2.size = 65535; },
-         "more than the 64"},
-        {"FIREPOS of 22 points", [](TItemRecord& r) { r.firePos.size = 12 * 22; },
+        {"CONPO2 size 65536", [](TItemRecord& r, const Opened&) { r.conpo2.size = 65536; },
+         "above 65535"},
+        {"CONPO2 size 65535 beyond its 64 entries",
+         [](TItemRecord& r, const Opened&) { r.conpo2.size = 65535; }, "more than the 64"},
+        {"FIREPOS of 22 points", [](TItemRecord& r, const Opened&) { r.firePos.size = 12 * 22; },
          "more than the 21"},
-        {"COLORS of 7 values", [](TItemRecord& r) { r.colors.size = 28; }, "more than the 6"},
-        {"a mask of 33 rows", [](TItemRecord& r) { r.shotMask.rows = 33; }, "SHOTMASK"},
-        {"a height map of 25 rows", [](TItemRecord& r) { r.highMap.rows = 25; }, "HIGHMAP"},
+        {"COLORS of 7 values", [](TItemRecord& r, const Opened&) { r.colors.size = 28; },
+         "more than the 6"},
+        {"a mask of 33 rows", [](TItemRecord& r, const Opened&) { r.shotMask.rows = 33; },
+         "SHOTMASK"},
+        {"a height map of 25 rows", [](TItemRecord& r, const Opened&) { r.highMap.rows = 25; },
+         "HIGHMAP"},
         {"GFXDATA name of 65 bytes",
-         [](TItemRecord& r) { r.effects().gfxData.name = std::string(65, 'g'); },
+         [](TItemRecord& r, const Opened&) { r.effects().gfxData.name = std::string(65, 'g'); },
          "longer than its field of 64"},
         {"block name of 13 bytes",
-         [](TItemRecord& r) { r.shadow().zoom[1].blocks[0].name = "BSH_123456789"; },
+         [](TItemRecord& r, const Opened&) { r.shadow().zoom[1].blocks[0].name = "BSH_123456789"; },
          "longer than its field of 12"},
-        {"negative block size", [](TItemRecord& r) { r.normal().zoom[2].blocks[1].value20 = -1; },
+        {"negative block size",
+         [](TItemRecord& r, const Opened&) { r.normal().zoom[2].blocks[1].value20 = -1; },
          "data size of -1"},
         {"block data beyond the container",
-         [](TItemRecord& r) { r.effects().zoom[2].blocks[1].dataOffset = 1 << 30; },
+         [](TItemRecord& r, const Opened&) { r.effects().zoom[2].blocks[1].dataOffset = 1 << 30; },
          "beyond the end of the container"},
+        {"blocks holding more data than the container",
+         [](TItemRecord& r, const Opened& o) {
+             // Each block the whole file.
+             for (TBshBlock& b : r.normal().zoom[0].blocks) {
+                 b.dataOffset = -o.ws.container.zoomDataBase[0];
+                 b.value20 = static_cast<int32_t>(o.bytes.size());
+             }
+         },
+         "more than the"},
         {"block data running past the container's end",
-         [](TItemRecord& r) { r.effects().zoom[2].blocks[1].value20 = 1 << 20; },
+         [](TItemRecord& r, const Opened&) { r.effects().zoom[2].blocks[1].value20 = 1 << 20; },
          "beyond the end of the container"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Opened o(WriterLayoutContainer());
-        c.change(o.Select(12));
+        c.change(o.Select(12), o);
         const fs::path file = o.dir / "Test-12.dat";
         try {
             TestSaveItem(o.ws.files, o.ws.container, o.host, file);
