@@ -1,0 +1,31 @@
+#pragma once
+// A list of text lines kept as one block of UTF-8 bytes, shown by a list view: FoundBox may get
+// a million positions from one search, which as list items would cost many times the text.
+#include <QAbstractListModel>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gw {
+
+class TLineListModel : public QAbstractListModel {
+    Q_OBJECT
+  public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    void Clear();
+    // Appends whole lines, each ended by '\n' (a last line may lack it), in one step.
+    void AppendLines(std::string_view block);
+    // Line row without its line end; row must be below rowCount().
+    std::string_view Line(int row) const;
+
+  private:
+    std::string text_;          // the lines, each ended by '\n'
+    std::vector<size_t> ends_;  // where each line's '\n' lies in text_
+};
+
+}  // namespace gw
