@@ -1,11 +1,14 @@
 #include "hexview/ui/HexDisplayForm.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -271,14 +274,27 @@ void TForm2::BuildHexSheet() {
     SaveDialog1->setNameFilter("Textfiles (*.txt)");
     SaveDialog1->setDefaultSuffix("txt");
 
-    ListMemo = new QPlainTextEdit(HexSheet);
+    ListMemoModel = new TLineListModel(this);
+    ListMemo = new QListView(HexSheet);
     ListMemo->setObjectName("ListMemo");
-    ListMemo->setReadOnly(true);
-    ListMemo->setUndoRedoEnabled(false);
-    ListMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    ListMemo->setModel(ListMemoModel);
+    ListMemo->setUniformItemSizes(true);
+    ListMemo->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListMemo->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListMemo->setTextElideMode(Qt::ElideNone);
+    ListMemo->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     ListMemo->setFont(FixedFont(12));
+    {
+        const QFontMetrics m(ListMemo->font());
+        ListMemoModel->SetCharCell(QSize(m.horizontalAdvance('0'), m.height()));
+    }
     ListMemo->setContextMenuPolicy(Qt::CustomContextMenu);
     ListMemo->setToolTip("Right click: save the list as a text file");
+    auto* copy = new QAction(ListMemo);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    ListMemo->addAction(copy);
+    connect(copy, &QAction::triggered, this, [this] { CopyListLines(); });
     ListInfoLabel = MakeLabel("ListInfoLabel", "", HexSheet);
     auto* hexLayout = new QVBoxLayout(HexSheet);
     hexLayout->setContentsMargins(4, 4, 4, 4);
@@ -292,7 +308,7 @@ void TForm2::BuildHexSheet() {
     ConnectAction(RadioButton1, &QRadioButton::clicked, this, [this] { RadioButton1Click(); });
     ConnectAction(RadioButton2, &QRadioButton::clicked, this, [this] { RadioButton2Click(); });
     ConnectAction(SearchFilePanel, &TPanel::clicked, this, [this] { SearchFilePanelClick(); });
-    ConnectAction(ListMemo, &QPlainTextEdit::customContextMenuRequested, this,
+    ConnectAction(ListMemo, &QListView::customContextMenuRequested, this,
                   [this] { ListMemoMouseUp(); });
     ConnectAction(LineLengthSpin, &QSpinBox::valueChanged, this,
                   [this] { LineLengthSpinChange(); });
@@ -429,11 +445,22 @@ QStringList TForm2::DebugLines() const {
 
 QStringList TForm2::ListLines() const {
     QStringList lines;
-    if (ListMemo->document()->isEmpty())
-        return lines;
-    for (QTextBlock b = ListMemo->document()->firstBlock(); b.isValid(); b = b.next())
-        lines << b.text();
+    for (int r = 0; r < ListMemoModel->rowCount(); ++r)
+        lines << ToQ(ListMemoModel->Line(r));
     return lines;
+}
+
+void TForm2::CopyListLines() const {
+    QModelIndexList rows = ListMemo->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    std::string text;
+    for (const QModelIndex& index : rows) {
+        text.append(ListMemoModel->Line(index.row()));
+        text += '\n';
+    }
+    if (!text.empty())
+        QGuiApplication::clipboard()->setText(ToQ(text));
 }
 
 QStringList TForm2::FoundLines() const {
@@ -498,24 +525,14 @@ void TForm2::RunListing(Target target, const std::function<void(TLineSink&)>& li
             progress_->deleteLater();
             progress_ = nullptr;
         }
-        std::string& text = sink.Text();
-        if (target == Target::FoundBox) {
-            FoundBoxModel->AppendLines(text);
-        } else {
-            if (!text.empty() && text.back() == '\n')
-                text.pop_back();
-            ListMemo->setPlainText(ToQ(text));
-        }
+        (target == Target::FoundBox ? FoundBoxModel : ListMemoModel)->AppendLines(sink.Text());
         QString info = QString("%1 Zeilen").arg(sink.Lines());
         if (cancelled)
             info += " – abgebrochen";
         if (target == Target::ListMemo || cancelled)
             ListInfoLabel->setText(info);
     };
-    if (target == Target::FoundBox)
-        FoundBoxModel->Clear();
-    else
-        ListMemo->clear();
+    (target == Target::FoundBox ? FoundBoxModel : ListMemoModel)->Clear();
     QApplication::setOverrideCursor(Qt::BusyCursor);
     try {
         listing(sink);
@@ -619,14 +636,14 @@ void TForm2::FoundBoxClick(int row) {
     }
     const std::string entry(FoundBoxModel->Line(row));
     SetHexAddress(ToQ(entry));
-    ListMemo->clear();
+    ListMemoModel->Clear();
     hexStart = HexStartFromText(entry);
     ShowHexDump();
 }
 
 void TForm2::SearchButtonClick() {
     hexStart = HexStartFromText(ToUtf8(SearchEdit->text().trimmed()));
-    ListMemo->clear();
+    ListMemoModel->Clear();
     hexLineLength = LineLengthSpin->value();
     ShowHexDump();
 }
@@ -705,10 +722,13 @@ void TForm2::ListMemoMouseUp() {
 }
 
 void TForm2::SaveListTo(const QString& fileName) {
+    const std::string& lines = ListMemoModel->Text();
     std::string text;
-    for (const QString& line : ListLines()) {
-        text += ToUtf8(line);
-        text += "\r\n";
+    text.reserve(lines.size() + static_cast<size_t>(ListMemoModel->rowCount()));
+    for (const char c : lines) {
+        if (c == '\n')
+            text += '\r';
+        text += c;
     }
     WriteFileAtomically(PathFromUtf8(ToUtf8(fileName)), text);
 }

@@ -4,9 +4,10 @@
 // and the developer buttons.
 //
 // The listings run on the GUI thread. Their lines are collected and handed to ListMemo or
-// FoundBox in one batch at the end, also when the listing ends at an error or is cancelled, so
-// the lines made so far stay. A listing that takes more than a moment shows a modal progress
-// dialog whose "Abbrechen" stops it; while it shows, no other control takes input.
+// FoundBox (list views over lines kept as one block of text) in one batch at the end, also when the
+// listing ends at an error or is cancelled, so the lines made so far stay. A listing that takes
+// more than a moment shows a modal progress dialog whose "Abbrechen" stops it; while it shows, no
+// other control takes input.
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -75,6 +76,8 @@ class TForm2 : public QWidget {
     // Shows the file in the hex list as SearchFilePanelClick does after its dialog.
     bool ChooseFile(const QString& fileName);
     void ListMemoMouseUp();
+    // Copies the selected lines of ListMemo (Ctrl+C).
+    void CopyListLines() const;
     void SaveListTo(const QString& fileName);
     void LineLengthSpinChange();
     void NumLinesSpinChange();
@@ -128,7 +131,8 @@ class TForm2 : public QWidget {
     TPanel* SearchFilePanel;
     QFileDialog* OpenDialog1;
     QFileDialog* SaveDialog1;
-    QPlainTextEdit* ListMemo;
+    QListView* ListMemo;  // the lines of ListMemoModel in a fixed-pitch font
+    TLineListModel* ListMemoModel;
     QLabel* ListInfoLabel;  // lines of the last listing, and whether it was cancelled
 
     QPlainTextEdit* DebugMemo;

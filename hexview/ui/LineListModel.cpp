@@ -1,5 +1,6 @@
 #include "hexview/ui/LineListModel.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "ui/Controls.h"
@@ -20,8 +21,13 @@ int TLineListModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant TLineListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount() ||
-        (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    if (role == Qt::SizeHintRole && cell_.isValid()) {
+        const auto width = std::min<size_t>(widest_, 1 << 16);
+        return QSize(static_cast<int>(width) * cell_.width() + 8, cell_.height() + 2);
+    }
+    if (role != Qt::DisplayRole)
         return {};
     return ToQ(Line(index.row()));
 }
@@ -30,6 +36,7 @@ void TLineListModel::Clear() {
     beginResetModel();
     std::string().swap(text_);
     std::vector<size_t>().swap(ends_);
+    widest_ = 0;
     endResetModel();
 }
 
@@ -48,6 +55,15 @@ void TLineListModel::AppendLines(std::string_view block) {
     if (last < first)
         return;  // beyond what a view can show
     beginInsertRows({}, first, last);
+    size_t begin = base;
+    for (const size_t end : ends) {
+        // Characters, not bytes: UTF-8 continuation bytes do not count.
+        size_t chars = 0;
+        for (size_t i = begin - base; i < end - base; ++i)
+            chars += (static_cast<unsigned char>(block[i]) & 0xC0) != 0x80;
+        widest_ = std::max(widest_, chars);
+        begin = end + 1;
+    }
     text_.append(block);
     if (open)
         text_ += '\n';

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -352,6 +353,13 @@ TEST(HexWindow, RightClickSavesTheListAsListTxt) {
         expected += ToUtf8(line) + "\r\n";
     EXPECT_EQ(text, expected);
     EXPECT_EQ(text.rfind("00000000: 48 61 6C 6C 6F ", 0), 0u);
+
+    // Ctrl+C copies the selected lines.
+    f.ListMemo->selectionModel()->select(f.ListMemoModel->index(1), QItemSelectionModel::Select);
+    f.ListMemo->selectionModel()->select(f.ListMemoModel->index(0), QItemSelectionModel::Select);
+    f.CopyListLines();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              f.ListLines()[0] + "\n" + f.ListLines()[1] + "\n");
 }
 
 TEST(HexWindow, DebugButtonsPrintTheListsAndTestButtonsNeedAnItem) {
