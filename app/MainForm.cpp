@@ -362,6 +362,9 @@ bool TForm1::OpenContainerFile(const QString& fileName) {
         OpenScope(const OpenScope&) = delete;
         OpenScope& operator=(const OpenScope&) = delete;
     };
+    // The hex window looks at the container again.
+    if (hexForm_)
+        hexForm_->RadioButton1Click();
     bool loaded = false;
     const bool ok = RunAction(this, [&] {
         OpenScope scope(*this);

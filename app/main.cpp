@@ -21,5 +21,7 @@ int main(int argc, char** argv) {
         return windows.form1->ExitCode();
     QObject::connect(windows.form1.get(), &gw::TForm1::Closed, &app, &QCoreApplication::quit);
     gw::ShowWindows(windows);
-    return app.exec();
+    const int exitCode = app.exec();
+    gw::RememberWindowPlaces(windows, ws);
+    return exitCode;
 }

@@ -1,5 +1,6 @@
 #include "core/Settings.h"
 
+#include <charconv>
 #include <filesystem>
 
 #include "core/Ini.h"
@@ -68,6 +69,28 @@ std::string PathFromIni(const std::string& value) {
     return out;
 }
 
+// "x,y,width,height"; the sizes positive and all within what a screen can show.
+std::optional<TWindowPlace> PlaceFromIni(const std::string& value) {
+    constexpr int kLimit = 1 << 20;
+    std::array<int, 4> v{};
+    const char* p = value.data();
+    const char* end = value.data() + value.size();
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (i > 0) {
+            if (p == end || *p != ',')
+                return std::nullopt;
+            ++p;
+        }
+        const auto [next, ec] = std::from_chars(p, end, v[i]);
+        if (ec != std::errc() || v[i] < -kLimit || v[i] > kLimit)
+            return std::nullopt;
+        p = next;
+    }
+    if (p != end || v[2] <= 0 || v[3] <= 0)
+        return std::nullopt;
+    return TWindowPlace{v[0], v[1], v[2], v[3]};
+}
+
 }  // namespace
 
 void TProjectPaths::DeriveGraphicsPaths() {
@@ -130,6 +153,12 @@ std::string SettingsText(const TSettingsState& settings, bool useCurrent) {
     line("BGruppen=" + IniValue(p.bgruppen));
     line("Cluts=" + IniValue(p.cluts));
     line("BSH=" + IniValue(p.bsh));
+    if (useCurrent && settings.hexWindow) {
+        const TWindowPlace& w = *settings.hexWindow;
+        line("[PGM-WINDOWS]");
+        line("HexWindow=" + std::to_string(w.x) + "," + std::to_string(w.y) + "," +
+             std::to_string(w.width) + "," + std::to_string(w.height));
+    }
     return t;
 }
 
@@ -154,6 +183,8 @@ void ReadSettings(TSettingsState& settings) {
     p.cluts = read("Cluts", p.cluts);
     p.bsh = read("BSH", p.bsh);
     p.DeriveGraphicsPaths();
+    const auto place = ini.Find("PGM-WINDOWS", "HexWindow");
+    settings.hexWindow = place ? PlaceFromIni(*place) : std::nullopt;
 }
 
 }  // namespace gw

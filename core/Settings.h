@@ -1,6 +1,7 @@
 #pragma once
 // The configured paths and the settings file Gildwerk.ini beside the program.
 #include <array>
+#include <optional>
 #include <string>
 
 namespace gw {
@@ -21,10 +22,20 @@ struct TProjectPaths {
     void DeriveGraphicsPaths();
 };
 
-// Where the program lies and the paths it was configured with.
+// Where a window was last: the top left corner of its frame and the size inside the frame.
+struct TWindowPlace {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const TWindowPlace&) const = default;
+};
+
+// Where the program lies, the paths it was configured with and where its windows were.
 struct TSettingsState {
     std::string programDir;  // ends with the path separator
     TProjectPaths paths;
+    std::optional<TWindowPlace> hexWindow;  // the hex display window; none before it was placed
 };
 
 inline constexpr const char* kSettingsFileName = "Gildwerk.ini";
@@ -35,11 +46,13 @@ std::string ProgramPath(const TSettingsState& settings, std::initializer_list<co
 // The presets of start-up, before the settings file is read.
 void PresetPaths(TSettingsState& settings);
 // The 13 lines of the settings file, CR LF ended: the New-file values or the current paths.
+// With the current paths, a window place that is known follows in a section of its own.
 std::string SettingsText(const TSettingsState& settings, bool useCurrent);
 // Writes Gildwerk.ini into programDir (whole, replacing it). Throws FileError.
 void WriteSettings(const TSettingsState& settings, bool useCurrent);
 // Reads Gildwerk.ini; a missing key gives the empty text for Anlagen and Gelaende and the
-// current (preset) path for the others. Sets the derived paths.
+// current (preset) path for the others. Sets the derived paths. A window place that is missing
+// or not four numbers with a positive size is none.
 void ReadSettings(TSettingsState& settings);
 
 }  // namespace gw

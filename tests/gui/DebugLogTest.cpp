@@ -48,7 +48,7 @@ TEST(DebugLog, AddDebugLineAppendsEveryLineAsItIs) {
     EXPECT_EQ(form.DebugLines(), QStringList{"first"});
 }
 
-TEST(DebugLog, AddingLinesNeitherScrollsNorSwitchesThePage) {
+TEST(DebugLog, FollowsTheNewestLineUnlessScrolledUpAndNeverSwitchesThePage) {
     LoadedWorkspace lw;
     TForm2 form(lw.ws);
     form.show();
@@ -62,12 +62,24 @@ TEST(DebugLog, AddingLinesNeitherScrollsNorSwitchesThePage) {
     QApplication::processEvents();
     QScrollBar* bar = form.DebugMemo->verticalScrollBar();
     EXPECT_GT(bar->maximum(), 0);
-    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum()) << "the newest line is in view";
+    form.AddDebugLine("more");
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    // Scrolled up, the view stays where the user put it.
+    bar->setValue(0);
     for (int i = 0; i < 50; ++i)
         form.AddDebugLine("more");
     QApplication::processEvents();
     EXPECT_EQ(bar->value(), 0);
-    EXPECT_EQ(form.DebugLines().size(), 350);
+    // Back at the end, it follows again.
+    bar->setValue(bar->maximum());
+    form.AddDebugLine("last");
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(form.DebugLines().size(), 352);
+    EXPECT_EQ(form.DebugLines().back(), "last");
 }
 
 TEST(DebugLog, MemoUsesAFixedPitchFontOf12Pixels) {

@@ -106,6 +106,36 @@ TEST(Startup, SettingsGiveBackEveryPath) {
     }
 }
 
+// The hex window's place follows the paths in a section of its own and comes back; a value
+// that is not four numbers with a positive size gives no place.
+TEST(Startup, SettingsKeepTheHexWindowPlace) {
+    ProgramFolder pf;
+    Workspace ws;
+    ASSERT_FALSE(InitWorkspace(ws, pf.programDir));
+    TSettingsState& settings = ws.settings;
+    EXPECT_FALSE(settings.hexWindow);
+    settings.hexWindow = TWindowPlace{-20, 35, 900, 640};
+    EXPECT_EQ(SplitLines(SettingsText(settings, false)).size(), 13u) << "the New-file values";
+    WriteSettings(settings, true);
+    const std::string text = test::ReadFile(pf.dir / "Gildwerk.ini");
+    EXPECT_NE(text.find("\r\nBSH="), std::string::npos);
+    EXPECT_EQ(text.substr(text.find("[PGM-WINDOWS]")),
+              "[PGM-WINDOWS]\r\nHexWindow=-20,35,900,640\r\n");
+    settings.hexWindow.reset();
+    ReadSettings(settings);
+    EXPECT_EQ(settings.hexWindow, (TWindowPlace{-20, 35, 900, 640}));
+
+    for (const char* bad : {"1,2,3", "1,2,0,5", "1,2,3,-4", "a,2,3,4", "1,2,3,4,5", "1, 2,3,4",
+                            "1,2,99999999999,4", ""}) {
+        SCOPED_TRACE(bad);
+        test::WriteFile(pf.dir / "Gildwerk.ini",
+                        std::string("[PGM-WINDOWS]\r\nHexWindow=") + bad + "\r\n");
+        settings.hexWindow = TWindowPlace{1, 1, 1, 1};
+        ReadSettings(settings);
+        EXPECT_FALSE(settings.hexWindow);
+    }
+}
+
 TEST(Startup, MissingResourceFiles) {
     struct Case {
         std::vector<const char*> removed;
