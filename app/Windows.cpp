@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -12,6 +13,7 @@
 
 #include "app/GuiHost.h"
 #include "core/Errors.h"
+#include "core/ItemWriter.h"
 #include "core/Settings.h"
 #include "graphics/ui/PalettePage.h"
 #include "session/Workspace.h"
@@ -101,6 +103,11 @@ TWindows CreateWindows(Workspace& ws, GuiHost& host, const std::string& programD
     QObject::connect(&form2, &TForm2::ColourTableChanged, form1.PaletteSheet,
                      &PalettePage::UpdatePalettePage);
     ConnectAddressPanels(form1, form2);
+    // The test file goes into the program folder as "Test-" + ID + ".dat".
+    form2.testSaveItem = [&ws, &form2] {
+        TestSaveItem(ws.files, ws.container, ws.Host(),
+                     TestSaveFileName(ws.settings.programDir, form2.TestItem->value()));
+    };
     w.hexWindowAction = MakeHexWindowAction(form2, &form1);
     form1.addAction(w.hexWindowAction);
     auto* button = new QToolButton(&form1);

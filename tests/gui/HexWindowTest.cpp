@@ -409,6 +409,27 @@ struct Program {
     TWindows w = CreateWindows(ws, host, folder.Dir());
 };
 
+// The program's test extract writes the item back as "Test-" + ID + ".dat" in the program
+// folder, in the bytes the container holds it in.
+TEST(HexWindow, TestExtractWritesTheTestFileIntoTheProgramFolder) {
+    Program p;
+    TForm2& f2 = *p.w.form2;
+    test::ContainerBuilder b;
+    b.AddTable(test::RampTable(1));
+    test::ItemSpec item;
+    item.id = 581;
+    item.chunks = test::SampleChunks({1, 2, 22});
+    b.AddItem(item);
+    test::TempDir dir;
+    ASSERT_TRUE(test::OpenContainerBytes(p.ws, dir / "Anlagen.dat", b.Build()));
+    f2.TestItem->setValue(581);
+    f2.TestExtract->click();
+    EXPECT_TRUE(p.boxes.messages.empty());
+    const std::filesystem::path file = p.folder / "Test-581.dat";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_NE(test::ReadFile(file).find("ENTRY"), std::string::npos);
+}
+
 TEST(HexWindow, PositionPanelClickFillsSearchEditOnly) {
     Program p;
     TForm1& f1 = *p.w.form1;
