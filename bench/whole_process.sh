@@ -35,12 +35,16 @@ trap 'rm -rf "$work"' EXIT
 results=$work/results.txt
 : >"$results"
 
-# mean of command $2 / mean of command $3 in hyperfine's json $1
+# mean of command $2 / mean of command $3 in hyperfine's json $1: wall time, and cpu time
+# (user + system), which a machine busy with other work disturbs less
 ratio() {
     python3 - "$1" "$2" "$3" <<'EOF'
 import json, sys
-r = {x["command"]: x["mean"] for x in json.load(open(sys.argv[1]))["results"]}
-print(f'{sys.argv[2]} {r[sys.argv[2]]:.3f} s / {sys.argv[3]} {r[sys.argv[3]]:.3f} s = {r[sys.argv[2]] / r[sys.argv[3]]:.3f}')
+r = {x["command"]: x for x in json.load(open(sys.argv[1]))["results"]}
+a, b = r[sys.argv[2]], r[sys.argv[3]]
+ca, cb = a["user"] + a["system"], b["user"] + b["system"]
+print(f'{sys.argv[2]} {a["mean"]:.3f} s / {sys.argv[3]} {b["mean"]:.3f} s = {a["mean"] / b["mean"]:.3f};'
+      f' cpu {ca:.3f} s / {cb:.3f} s = {ca / cb:.3f}')
 EOF
 }
 
