@@ -1,6 +1,7 @@
 // The files and the baselines of the whole-process benchmarks (bench/whole_process.sh):
 //
-//   bench_files sprites ITEMS FILE        a sprite container (SpriteContainer) of ITEMS items
+//   bench_files sprites ITEMS FILE [SHRINK]  a sprite container (SpriteContainer) of ITEMS
+//                                         items, its sprites 2^SHRINK times smaller
 //   bench_files large ITEMS BYTES FILE    a container of about BYTES bytes (LargeContainer)
 //   bench_files dump DIR RAW              the pixels of every PNG below DIR into one raw file
 //   bench_files libpng RAW DIR            writes the pictures of RAW to DIR/0.png, 1.png, ...
@@ -37,7 +38,7 @@ namespace fs = std::filesystem;
 
 int Usage() {
     std::fputs(
-        "usage: bench_files sprites ITEMS FILE | large ITEMS BYTES FILE | dump DIR RAW |\n"
+        "usage: bench_files sprites ITEMS FILE [SHRINK] | large ITEMS BYTES FILE | dump DIR RAW |\n"
         "       libpng RAW DIR | scan FILE\n",
         stderr);
     return 2;
@@ -158,8 +159,9 @@ int main(int argc, char** argv) {
         return Usage();
     const std::string cmd = argv[1];
     try {
-        if (cmd == "sprites" && argc == 4) {
-            test::SpriteContainer(std::atoi(argv[2])).WriteTo(argv[3]);
+        if (cmd == "sprites" && (argc == 4 || argc == 5)) {
+            test::SpriteContainer(std::atoi(argv[2]), 1, argc == 5 ? std::atoi(argv[4]) : 0)
+                .WriteTo(argv[3]);
             return 0;
         }
         if (cmd == "large" && argc == 5) {

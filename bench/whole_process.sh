@@ -12,13 +12,18 @@
 # BUILD_DIR is a benchmark build (GILDWERK_BENCH=ON). OTHER_CLI, when given, is a second
 # gildwerk-cli (an older build) measured in the same runs. Sizes and counts come from the
 # environment: SPRITES (sprite items per export container, default "80 320"), LARGE ("MB:items"
-# pairs for items, default "25:1000 100:4000 100:16000 400:16000 400:64000"), RUNS (default 5).
+# pairs for items, default "25:1000 100:4000 100:16000 400:16000 400:64000"), TINY (items of
+# small-sprite containers whose export cost per item shows whether it grows with the item
+# count, default "1000 4000"), RUNS (default 5). The sprite containers number their items from
+# 100, so the few IDs whose block counts AutoCheck corrects are among them: the exports run with
+# --no-auto-check.
 set -eu
 
 build=${1:?usage: bench/whole_process.sh BUILD_DIR [OTHER_CLI]}
 other=${2:-}
 sprites=${SPRITES:-80 320}
 large=${LARGE:-25:1000 100:4000 100:16000 400:16000 400:64000}
+tiny=${TINY:-1000 4000}
 runs=${RUNS:-5}
 cli=$build/gildwerk-cli
 files=$build/bench_files
@@ -54,17 +59,17 @@ for n in $sprites; do
     file=$work/sprites$n.dat
     "$files" sprites "$n" "$file"
     mb=$(( $(wc -c <"$file") / 1000000 ))
-    "$cli" export "$file" --out "$work/ref" --mode all >/dev/null
+    "$cli" export "$file" --out "$work/ref" --mode all --no-auto-check >/dev/null
     "$files" dump "$work/ref" "$work/raw" >/dev/null
     "$files" libpng "$work/raw" "$work/plain"
     echo "sprites $n items, $mb MB: export $(bytes_below "$work/ref") bytes," \
         "libpng defaults $(bytes_below "$work/plain") bytes" | tee -a "$results"
-    set -- -n export "taskset -c 0 $cli export $file --out $work/out --mode all" \
-        -n export2 "$cli export $file --out $work/out --mode all" \
+    set -- -n export "taskset -c 0 $cli export $file --out $work/out --mode all --no-auto-check" \
+        -n export2 "$cli export $file --out $work/out --mode all --no-auto-check" \
         -n libpng "taskset -c 0 $files libpng $work/raw $work/out"
     [ -n "$other" ] && set -- "$@" \
-        -n other "taskset -c 0 $other export $file --out $work/out --mode all" \
-        -n other2 "$other export $file --out $work/out --mode all"
+        -n other "taskset -c 0 $other export $file --out $work/out --mode all --no-auto-check" \
+        -n other2 "$other export $file --out $work/out --mode all --no-auto-check"
     hyperfine -N --runs "$runs" --prepare "rm -rf $work/out" --export-json "$work/e.json" "$@"
     { ratio "$work/e.json" export libpng
       ratio "$work/e.json" export2 libpng
@@ -78,11 +83,28 @@ for n in $sprites; do
         for c in "$cli" $other; do
             rm -rf "$work/out"
             faults=$(perf stat -x, -e page-faults "$c" export "$file" --out "$work/out" \
-                --mode all 2>&1 >/dev/null | grep page-faults | cut -d, -f1)
+                --mode all --no-auto-check 2>&1 >/dev/null | grep page-faults | cut -d, -f1)
             echo "  $mb MB: $c export: $faults page faults" | tee -a "$results"
         done
     fi
     rm -rf "$work/ref" "$work/plain" "$work/out" "$work/raw" "$file"
+done
+
+for n in $tiny; do
+    file=$work/tiny$n.dat
+    "$files" sprites "$n" "$file" 2
+    set -- -n export "taskset -c 0 $cli export $file --out $work/out --mode all --no-auto-check"
+    [ -n "$other" ] && set -- "$@" \
+        -n other "taskset -c 0 $other export $file --out $work/out --mode all --no-auto-check"
+    hyperfine -N --runs "$runs" --prepare "rm -rf $work/out" --export-json "$work/t.json" "$@"
+    python3 - "$work/t.json" "$n" <<'EOF' | tee -a "$results"
+import json, sys
+n = int(sys.argv[2])
+for x in json.load(open(sys.argv[1]))["results"]:
+    cpu = x["user"] + x["system"]
+    print(f'  small sprites, {n} items: {x["command"]} cpu {cpu:.3f} s, {cpu / n * 1e6:.0f} us per item')
+EOF
+    rm -rf "$work/out" "$file"
 done
 
 for pair in $large; do

@@ -115,6 +115,8 @@ void TExportQueue::Submit(TRgbaImage& picture, std::filesystem::path path) {
     job->error = nullptr;
     job->bytes = 0;
     job->done = false;
+    job->pictureBytes = job->picture.pixels.size() * sizeof(TRgba);
+    bytesInFlight_ += job->pictureBytes;
     entries_.push_back({TKind::File, job, {}});
     if (workers_.empty()) {
         Run(*job);
@@ -127,6 +129,9 @@ void TExportQueue::Submit(TRgbaImage& picture, std::filesystem::path path) {
         work_.notify_one();
     }
     Pump(false, false);
+    // Large pictures are not made ahead: the next one waits until these are written.
+    while (bytesInFlight_ > kMaxBytesInFlight)
+        Pump(false, true);
 }
 
 void TExportQueue::Finish() {
@@ -158,9 +163,13 @@ void TExportQueue::Pump(bool waitAll, bool waitOne) {
                         done_.wait(lock, [job] { return job->done; });
                     }
                 }
-                // Whatever happens to this file, its job is free again afterwards.
+                // Whatever happens to this file, its job is free again afterwards; the memory
+                // of a large picture is given back rather than kept for the next.
                 entries_.pop_front();
                 free_.push_back(job);
+                bytesInFlight_ -= job->pictureBytes;
+                if (job->picture.pixels.capacity() * sizeof(TRgba) > kKeepPictureBytes)
+                    job->picture = TRgbaImage();
                 try {
                     if (job->error)
                         std::rethrow_exception(job->error);

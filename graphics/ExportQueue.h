@@ -55,6 +55,7 @@ class TExportQueue final : public IHost {
         std::filesystem::path path;
         std::optional<TStagedFile> staged;
         size_t bytes = 0;
+        size_t pictureBytes = 0;
         std::exception_ptr error;
         bool done = false;
     };
@@ -78,7 +79,13 @@ class TExportQueue final : public IHost {
     std::deque<TEntry> entries_;
     std::vector<std::unique_ptr<TJob>> jobs_;
     std::vector<TJob*> free_;
-    size_t inFlight_;  // at most this many files between Submit and their install
+    // Pictures made ahead of their install: at most inFlight_ of them, and once their pixels
+    // pass kMaxBytesInFlight the export waits for them (one huge block is written before the
+    // next is decoded). A free job keeps up to kKeepPictureBytes of pixel memory for reuse.
+    static constexpr size_t kMaxBytesInFlight = size_t{32} << 20;
+    static constexpr size_t kKeepPictureBytes = size_t{4} << 20;
+    size_t inFlight_;
+    size_t bytesInFlight_ = 0;
     int64_t files_ = 0;
     int64_t bytes_ = 0;
     bool failed_ = false;

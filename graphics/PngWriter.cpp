@@ -79,7 +79,9 @@ class TArena {
     size_t used_ = 0;
 };
 
-// The distinct colours of a picture, up to 256, in an open-addressed table.
+// The distinct colours of a picture, up to 256, in an open-addressed table. A slot holds the
+// colour in its low half and its index + 1 in its high half (0: empty), so that a pixel whose
+// colour is known costs one multiplication, one load and one comparison.
 class TColourSet {
   public:
     static constexpr int kMax = 256;
@@ -87,17 +89,15 @@ class TColourSet {
     // The colours of the image in the order they first appear, and each pixel's index among
     // them into `indices` (one byte per pixel); false when there are more than kMax.
     bool Index(const TRgbaImage& image, uint8_t* indices) {
-        slots_.fill(kEmpty);
+        slots_.fill(0);
         count_ = 0;
-        TRgba last = image.pixels[0];
-        int index = Add(last);
         for (const TRgba c : image.pixels) {
-            if (c != last) {
-                last = c;
-                index = Add(c);
-                if (index < 0)
-                    return false;
-            }
+            const uint64_t slot = slots_[Hash(c)];
+            int index;
+            if (static_cast<uint32_t>(slot) == c && slot >> 32)
+                index = static_cast<int>(slot >> 32) - 1;
+            else if ((index = Add(c)) < 0)
+                return false;
             *indices++ = static_cast<uint8_t>(index);
         }
         return true;
@@ -108,26 +108,25 @@ class TColourSet {
   private:
     static constexpr uint32_t kSlots = 1024;
     static constexpr uint32_t kMask = kSlots - 1;
-    static constexpr int16_t kEmpty = -1;
     static uint32_t Hash(TRgba c) { return (c * 0x9E3779B1u) >> 22; }
 
     // The colour's index, added when new; -1 when it would be one too many.
     int Add(TRgba c) {
         for (uint32_t s = Hash(c);; s = (s + 1) & kMask) {
-            const int16_t v = slots_[s];
-            if (v == kEmpty) {
+            const uint64_t slot = slots_[s];
+            if (slot >> 32 == 0) {
                 if (count_ == kMax)
                     return -1;
                 colours_[static_cast<size_t>(count_)] = c;
-                slots_[s] = static_cast<int16_t>(count_);
+                slots_[s] = uint64_t(count_ + 1) << 32 | c;
                 return count_++;
             }
-            if (colours_[static_cast<size_t>(v)] == c)
-                return v;
+            if (static_cast<uint32_t>(slot) == c)
+                return static_cast<int>(slot >> 32) - 1;
         }
     }
 
-    std::array<int16_t, kSlots> slots_{};
+    std::array<uint64_t, kSlots> slots_{};
     std::array<TRgba, kMax> colours_{};
     int count_ = 0;
 };
@@ -145,6 +144,9 @@ struct THeader {
 };
 
 }  // namespace
+
+// Memory an encoder keeps from one picture to the next at most for its index plane.
+constexpr size_t kKeepBytes = size_t{4} << 20;
 
 struct TPngEncoder::TState {
     THeader header;
@@ -302,7 +304,11 @@ const std::string& TPngEncoder::Encode(const TRgbaImage& image, const TPngOption
     }
     st.out.clear();
     st.message[0] = 0;
-    if (!EncodeRaw(&st, h, &options, st.rows.data()))
+    const bool ok = EncodeRaw(&st, h, &options, st.rows.data());
+    // The index plane of a huge picture is not kept for the next one.
+    if (st.indices.capacity() > kKeepBytes)
+        std::vector<uint8_t>().swap(st.indices);
+    if (!ok)
         throw FileError(std::string("PNG encoding failed: ") + st.message);
     return st.out;
 }
