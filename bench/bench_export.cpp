@@ -143,7 +143,7 @@ BENCHMARK(BM_PlainLibpngDefault)->ArgName("replace")->Arg(0)->Arg(1)->Unit(bench
 
 // Encoding alone (in memory) with the settings the export could use: zlib level, row filters
 // (0 none, 1 all with libpng's adaptive choice), zlib strategy (0 default, 1 run-length,
-// 2 filtered).
+// 2 filtered), palette where the colours fit (0 no, 1 yes).
 void BM_EncodeSettings(benchmark::State& state) {
     ExportData& d = Data();
     TPngOptions o;
@@ -153,25 +153,30 @@ void BM_EncodeSettings(benchmark::State& state) {
                  : state.range(2) == 2 ? Z_FILTERED
                                        : Z_DEFAULT_STRATEGY;
     o.bufferSize = 1 << 16;
+    o.palette = state.range(3) != 0;
+    TPngEncoder encoder;
     int64_t bytes = 0;
     for (auto _ : state) {
         bytes = 0;
         for (const TRgbaImage& img : d.images)
-            bytes += static_cast<int64_t>(EncodePng(img, o).size());
+            bytes += static_cast<int64_t>(encoder.Encode(img, o).size());
     }
     SetCounters(state, bytes);
 }
 BENCHMARK(BM_EncodeSettings)
-    ->ArgNames({"level", "filters", "strategy"})
-    ->Args({1, 0, 1})
-    ->Args({1, 0, 0})
-    ->Args({2, 0, 0})
-    ->Args({3, 0, 0})
-    ->Args({6, 0, 0})
-    ->Args({1, 1, 0})
-    ->Args({3, 1, 0})
-    ->Args({6, 1, 2})
-    ->Args({6, 0, 1})
+    ->ArgNames({"level", "filters", "strategy", "palette"})
+    ->Args({1, 0, 1, 0})
+    ->Args({2, 0, 0, 0})
+    ->Args({6, 1, 2, 0})
+    ->Args({1, 0, 0, 1})
+    ->Args({1, 0, 1, 1})
+    ->Args({2, 0, 0, 1})
+    ->Args({3, 0, 0, 1})
+    ->Args({4, 0, 0, 1})
+    ->Args({6, 0, 0, 1})
+    ->Args({9, 0, 0, 1})
+    ->Args({2, 1, 0, 1})
+    ->Args({6, 1, 0, 1})
     ->Unit(benchmark::kMillisecond);
 
 // libpng's defaults in memory, for the same comparison without the file system.

@@ -26,6 +26,7 @@ class CliHost : public IHost {
   private:
     std::unique_ptr<FILE, int (*)(FILE*)> log_{nullptr, &std::fclose};
     bool progressShown_ = false;
+    int stderrIsTerminal_ = -1;  // asked once, at the first progress
 };
 
 struct CliContext {

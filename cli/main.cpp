@@ -34,7 +34,9 @@ void CliHost::ShowMessage(std::string_view text) {
 }
 
 void CliHost::SetProgress(ProgressBar, int position, int max) {
-    if (!::isatty(STDERR_FILENO))
+    if (stderrIsTerminal_ < 0)
+        stderrIsTerminal_ = ::isatty(STDERR_FILENO) ? 1 : 0;
+    if (!stderrIsTerminal_)
         return;
     if (max <= 0) {
         if (progressShown_)

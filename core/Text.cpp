@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/Errors.h"
+#include "core/StagedFile.h"
 
 namespace gw {
 
@@ -347,8 +348,19 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     detail::WriteFileAtomically(path, bytes, sync, true);
 }
 
-void detail::WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                                 TFileSync sync, bool unnamed) {
+struct TStagedFile::TImpl {
+    std::filesystem::path path;
+    std::unique_ptr<TTemporaryFile> tmp;
+    bool replacing = false;
+};
+
+TStagedFile::TStagedFile(const std::filesystem::path& path, std::string_view bytes, TFileSync sync)
+    : TStagedFile(path, bytes, sync, true) {}
+
+TStagedFile::TStagedFile(const std::filesystem::path& path, std::string_view bytes, TFileSync sync,
+                         bool unnamed)
+    : impl_(std::make_unique<TImpl>()) {
+    impl_->path = path;
     const std::filesystem::path target = FinalTarget(path);
     struct stat old {};
     const bool replacing = ::stat(target.c_str(), &old) == 0;
@@ -364,7 +376,9 @@ void detail::WriteFileAtomically(const std::filesystem::path& path, std::string_
         if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
             FailOn("Cannot write file", path, errno);
     }
-    TTemporaryFile tmp(target, unnamed);
+    impl_->tmp = std::make_unique<TTemporaryFile>(target, unnamed);
+    impl_->replacing = replacing;
+    TTemporaryFile& tmp = *impl_->tmp;
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t w = ::write(tmp.Fd(), bytes.data() + done, bytes.size() - done);
@@ -388,7 +402,22 @@ void detail::WriteFileAtomically(const std::filesystem::path& path, std::string_
         if (sync == TFileSync::Replaced && ::fsync(tmp.Fd()) != 0)
             FailOn("Cannot write file", path, errno);
     }
-    tmp.Install(replacing);
+}
+
+TStagedFile::~TStagedFile() = default;
+TStagedFile::TStagedFile(TStagedFile&&) noexcept = default;
+TStagedFile& TStagedFile::operator=(TStagedFile&&) noexcept = default;
+
+void TStagedFile::Install() {
+    if (!impl_ || !impl_->tmp)
+        throw FileError("Cannot write file: it has been written already");
+    const std::unique_ptr<TTemporaryFile> tmp = std::move(impl_->tmp);
+    tmp->Install(impl_->replacing);
+}
+
+void detail::WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                 TFileSync sync, bool unnamed) {
+    TStagedFile(path, bytes, sync, unnamed).Install();
 }
 
 std::string PathToUtf8(const std::filesystem::path& path) {

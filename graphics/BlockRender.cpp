@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <span>
+#include <unordered_map>
 
 #include "core/ContainerState.h"
 #include "core/Errors.h"
@@ -14,14 +15,36 @@
 #include "core/Text.h"
 #include "core/TextLists.h"
 #include "graphics/ColourTables.h"
+#include "graphics/ExportQueue.h"
 #include "graphics/GraphicsContext.h"
 #include "graphics/GraphicsState.h"
 #include "graphics/PngWriter.h"
 #include "graphics/SafeFileName.h"
+#include "graphics/TextureBlocks.h"
 
 namespace gw {
 
 namespace fs = std::filesystem;
+
+// What ExportBitmaps sets up for its items: the files go through the queue (which is also the
+// host the export reports to), items and effect entries are found by ID without a walk
+// through the lists, the first of each ID as a walk would find it.
+struct TExportRun {
+    TExportQueue queue;
+    std::unordered_map<int32_t, TItemRecord*> items;
+    std::unordered_map<int32_t, const TEffectEntry*> effects;
+
+    TExportRun(IHost& host, int threads, const TContainerState& container,
+               const std::vector<TEffectEntry>& effectList)
+        : queue(host, threads > 0 ? threads : UsableCores()) {
+        items.reserve(container.itemList.size());
+        for (const auto& rec : container.itemList)
+            items.emplace(rec->entry.id, rec.get());
+        effects.reserve(effectList.size());
+        for (const auto& e : effectList)
+            effects.emplace(e.id, &e);
+    }
+};
 
 void InitPreviewCells(const TGraphicsContext& gx, TRgba background) {
     for (int i = 0; i < kPreviewCellCount; ++i) {
@@ -80,6 +103,10 @@ struct TRenderJob {
 };
 
 void WriteBlockFile(const TGraphicsContext& gx, const TRenderJob& job, const std::string& name) {
+    if (TExportRun* run = gx.graphics.render.exportRun) {
+        run->queue.Submit(gx.graphics.render.scratch, job.directory / PathFromUtf8(name));
+        return;
+    }
     const std::string png = EncodePng(gx.graphics.render.scratch, TPngOptions::Export());
     // Thousands of files that the next export writes again: forcing each to disk would make
     // a repeated export many times slower.
@@ -288,9 +315,17 @@ bool RenderItemBlocks(const TGraphicsContext& gx, int mode, bool save) {
     job.directory = OutputDirectory(gx, mode);
 
     if (effects && save) {
-        const auto it = std::find_if(gx.graphics.EffectList.begin(), gx.graphics.EffectList.end(),
-                                     [&](const TEffectEntry& e) { return e.id == job.itemId; });
-        if (it == gx.graphics.EffectList.end() || !it->unique)
+        const TEffectEntry* effect = nullptr;
+        if (const TExportRun* run = gx.graphics.render.exportRun) {
+            const auto it = run->effects.find(job.itemId);
+            effect = it == run->effects.end() ? nullptr : it->second;
+        } else {
+            const auto it =
+                std::find_if(gx.graphics.EffectList.begin(), gx.graphics.EffectList.end(),
+                             [&](const TEffectEntry& e) { return e.id == job.itemId; });
+            effect = it == gx.graphics.EffectList.end() ? nullptr : &*it;
+        }
+        if (!effect || !effect->unique)
             return false;
         // The title becomes part of a file name: it must not lead out of the directory.
         job.baseName = std::to_string(job.itemId) + "-" + SafeFileNamePart(job.baseName);
@@ -319,14 +354,23 @@ bool RenderItemBlocks(const TGraphicsContext& gx, int mode, bool save) {
     }
 
     const TReleaseBlockMemory release{gx.graphics.render, false};
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
+        // A stop between two files of an export leaves the files written so far.
+        if (save && i > 0 && gx.Host().CancelRequested())
+            return false;
         RenderBlock(gx, job, i);
+    }
     gx.graphics.render.shownBlockCount = n;
     return true;
 }
 
 void ExportItemBitmaps(const TGraphicsContext& gx, int32_t id, int mode) {
-    SelectItemById(gx.container, id);
+    if (const TExportRun* run = gx.graphics.render.exportRun) {
+        const auto it = run->items.find(id);
+        gx.container.currentItem = it == run->items.end() ? nullptr : it->second;
+    } else {
+        SelectItemById(gx.container, id);
+    }
     if (!gx.container.currentItem)
         return;
     if (!SelectItemColourTable(gx, *gx.container.currentItem, GroupForRenderMode(mode)))
@@ -349,20 +393,47 @@ bool ExportBitmaps(const TGraphicsContext& gx, bool normal, bool shadows, bool e
     const int shadowRows = shadows ? std::max(gx.graphics.ShadowsGrid.RowCount() - 1, 0) : 0;
     const int effectRows = effects ? std::max(gx.graphics.EffectsGrid.RowCount() - 1, 0) : 0;
     const int max = anlagen + shadowRows + effectRows;
-    IHost& host = gx.Host();
+    TRenderState& render = gx.graphics.render;
+    TExportRun run(gx.Host(), render.exportThreads, gx.container, gx.graphics.EffectList);
+    // Everything below reports through the queue, in the order of the files.
+    const TGraphicsContext qx{gx.files,     gx.texts,    gx.settings,
+                              gx.container, gx.graphics, run.queue};
+    struct TRunGuard {
+        TRenderState& render;
+        TExportRun& run;
+        ~TRunGuard() {
+            render.exportRun = nullptr;
+            render.filesWritten += run.queue.FilesWritten();
+            render.bytesWritten += run.queue.BytesWritten();
+        }
+    } guard{render, run};
+    render.exportRun = &run;
+    IHost& host = qx.Host();
     host.SetProgress(ProgressBar::Save, 0, max);
-    TExportUserPanel keepUserPanel(gx);
-    const TReleaseBlockMemory release{gx.graphics.render, true};
+    TExportUserPanel keepUserPanel(qx);
+    const TReleaseBlockMemory release{render, true};
     int position = 0;
-    auto run = [&](const TStringGrid& grid, int rows, const char* name, int mode) {
-        for (int r = 1; r <= rows; ++r) {
-            ExportItemBitmaps(gx, GridNumber(grid.Cell(0, r), name), mode);
+    bool stopped = false;
+    auto runGrid = [&](const TStringGrid& grid, int rows, const char* name, int mode) {
+        for (int r = 1; r <= rows && !stopped; ++r) {
+            if (host.CancelRequested()) {
+                stopped = true;
+                return;
+            }
+            ExportItemBitmaps(qx, GridNumber(grid.Cell(0, r), name), mode);
             host.SetProgress(ProgressBar::Save, ++position, max);
         }
     };
-    run(gx.container.AnlagenGrid, anlagen, "AnlagenGrid", kRenderNormal);
-    run(gx.graphics.ShadowsGrid, shadowRows, "ShadowsGrid", kRenderShadow);
-    run(gx.graphics.EffectsGrid, effectRows, "EffectsGrid", kRenderEffects);
+    try {
+        runGrid(gx.container.AnlagenGrid, anlagen, "AnlagenGrid", kRenderNormal);
+        runGrid(gx.graphics.ShadowsGrid, shadowRows, "ShadowsGrid", kRenderShadow);
+        runGrid(gx.graphics.EffectsGrid, effectRows, "EffectsGrid", kRenderEffects);
+    } catch (...) {
+        // The files made before the failure are written (or fail first, in their turn).
+        run.queue.Finish();
+        throw;
+    }
+    run.queue.Finish();
     return true;
 }
 

@@ -17,6 +17,7 @@
 namespace gw {
 
 struct TGraphicsContext;
+struct TExportRun;
 
 // Render modes: the tags of the three item grids and of the three save buttons.
 inline constexpr int kRenderNormal = 0;
@@ -46,6 +47,10 @@ struct TRenderState {
     // holds for every item.
     std::optional<std::string> exportUserPanel;
     TRgbaImage scratch;  // reused for every block image of an export, released at its end
+    // Threads that encode and write the files of an export; 0: one per usable core.
+    int exportThreads = 0;
+    // While ExportBitmaps runs: its file queue and item lookups.
+    TExportRun* exportRun = nullptr;
 };
 
 // Start-up: 55 x 55 cells filled with the background, 6 columns from (520, 8), 59 apart.

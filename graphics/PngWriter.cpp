@@ -3,10 +3,12 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <array>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <new>
-#include <vector>
 
 #include "core/Errors.h"
 #include "core/Text.h"
@@ -19,31 +21,167 @@ TPngOptions TPngOptions::Export() {
     o.strategy = Z_DEFAULT_STRATEGY;
     o.filters = PNG_FILTER_NONE;
     o.bufferSize = 1 << 16;
+    o.palette = true;
     return o;
 }
 
 namespace {
 
-// Shared by libpng's callbacks and the encode frame. Plain data only: libpng leaves its
-// callbacks with longjmp, which must not skip any C++ destructor.
-struct TPngSink {
-    std::string* out = nullptr;
+// The memory libpng and zlib ask for during one encode, handed out from blocks that stay
+// from one picture to the next. Nothing is freed one by one: Reset makes all of it free again
+// at the start of the next picture. Without this every picture would create and destroy some
+// 300 KB of writer state, which the C library gives back to the system and faults in anew.
+class TArena {
+  public:
+    ~TArena() {
+        for (auto& b : blocks_)
+            std::free(b.data);
+    }
+    void Reset() {
+        block_ = 0;
+        used_ = 0;
+    }
+    void* Allocate(size_t n) {
+        n = (n + 15) & ~size_t{15};
+        while (block_ < blocks_.size()) {
+            TBlock& b = blocks_[block_];
+            if (b.size - used_ >= n) {
+                void* p = b.data + used_;
+                used_ += n;
+                return p;
+            }
+            ++block_;
+            used_ = 0;
+        }
+        const size_t size = std::max(n, kBlockSize);
+        auto* data = static_cast<unsigned char*>(std::malloc(size));
+        if (!data)
+            return nullptr;
+        try {
+            blocks_.push_back({data, size});
+        } catch (const std::bad_alloc&) {
+            std::free(data);
+            return nullptr;
+        }
+        block_ = blocks_.size() - 1;
+        used_ = n;
+        return data;
+    }
+
+  private:
+    static constexpr size_t kBlockSize = 512 * 1024;
+    struct TBlock {
+        unsigned char* data;
+        size_t size;
+    };
+    std::vector<TBlock> blocks_;
+    size_t block_ = 0;
+    size_t used_ = 0;
+};
+
+// The distinct colours of a picture, up to 256, in an open-addressed table. A slot holds the
+// colour in its low half and its index + 1 in its high half (0: empty), so that a pixel whose
+// colour is known costs one multiplication, one load and one comparison.
+class TColourSet {
+  public:
+    static constexpr int kMax = 256;
+
+    // The colours of the image in the order they first appear, and each pixel's index among
+    // them into `indices` (one byte per pixel); false when there are more than kMax.
+    bool Index(const TRgbaImage& image, uint8_t* indices) {
+        slots_.fill(0);
+        count_ = 0;
+        for (const TRgba c : image.pixels) {
+            const uint64_t slot = slots_[Hash(c)];
+            int index;
+            if (static_cast<uint32_t>(slot) == c && slot >> 32)
+                index = static_cast<int>(slot >> 32) - 1;
+            else if ((index = Add(c)) < 0)
+                return false;
+            *indices++ = static_cast<uint8_t>(index);
+        }
+        return true;
+    }
+    int Count() const { return count_; }
+    TRgba Colour(int i) const { return colours_[static_cast<size_t>(i)]; }
+
+  private:
+    static constexpr uint32_t kSlots = 1024;
+    static constexpr uint32_t kMask = kSlots - 1;
+    static uint32_t Hash(TRgba c) { return (c * 0x9E3779B1u) >> 22; }
+
+    // The colour's index, added when new; -1 when it would be one too many.
+    int Add(TRgba c) {
+        for (uint32_t s = Hash(c);; s = (s + 1) & kMask) {
+            const uint64_t slot = slots_[s];
+            if (slot >> 32 == 0) {
+                if (count_ == kMax)
+                    return -1;
+                colours_[static_cast<size_t>(count_)] = c;
+                slots_[s] = uint64_t(count_ + 1) << 32 | c;
+                return count_++;
+            }
+            if (static_cast<uint32_t>(slot) == c)
+                return static_cast<int>(slot >> 32) - 1;
+        }
+    }
+
+    std::array<uint64_t, kSlots> slots_{};
+    std::array<TRgba, kMax> colours_{};
+    int count_ = 0;
+};
+
+// What the encode frame writes: the header fields and, for a palette picture, its entries.
+struct THeader {
+    int width = 0;
+    int height = 0;
+    int colourType = PNG_COLOR_TYPE_RGB_ALPHA;
+    int bitDepth = 8;
+    int paletteSize = 0;
+    int transparentEntries = 0;  // the palette's first entries not fully opaque
+    png_color palette[256] = {};
+    png_byte alpha[256] = {};
+};
+
+}  // namespace
+
+// Memory an encoder keeps from one picture to the next at most for its index plane.
+constexpr size_t kKeepBytes = size_t{4} << 20;
+
+struct TPngEncoder::TState {
+    THeader header;
+    TArena arena;
+    TColourSet colours;
+    std::string out;
+    std::vector<png_bytep> rows;
+    std::vector<uint8_t> indices;
     char message[256] = {};
 };
 
+namespace {
+
+// libpng's callbacks leave with longjmp, which must not skip any C++ destructor: they touch
+// plain data only.
 void OnPngError(png_structp png, png_const_charp text) {
-    auto* sink = static_cast<TPngSink*>(png_get_error_ptr(png));
-    std::strncpy(sink->message, text ? text : "unknown error", sizeof sink->message - 1);
+    auto* st = static_cast<TPngEncoder::TState*>(png_get_error_ptr(png));
+    std::strncpy(st->message, text ? text : "unknown error", sizeof st->message - 1);
     png_longjmp(png, 1);
 }
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
+png_voidp OnPngMalloc(png_structp png, png_alloc_size_t size) {
+    auto* st = static_cast<TPngEncoder::TState*>(png_get_mem_ptr(png));
+    return st->arena.Allocate(size);
+}
+
+void OnPngFree(png_structp, png_voidp) {}
+
 void OnPngWrite(png_structp png, png_bytep data, size_t length) {
-    auto* sink = static_cast<TPngSink*>(png_get_io_ptr(png));
+    auto* st = static_cast<TPngEncoder::TState*>(png_get_io_ptr(png));
     bool ok = true;
     try {
-        sink->out->append(reinterpret_cast<const char*>(data), length);
+        st->out.append(reinterpret_cast<const char*>(data), length);
     } catch (const std::bad_alloc&) {
         ok = false;
     }
@@ -55,25 +193,24 @@ void OnPngWrite(png_structp png, png_bytep data, size_t length) {
 void OnPngFlush(png_structp) {}
 
 // Every libpng call lives in this frame, which holds no object with a destructor: a longjmp
-// back to its setjmp is safe. Returns false with sink->message set on failure.
-bool EncodeRaw(TPngSink* sink, const TRgbaImage* image, const TPngOptions* o, png_bytep* rows) {
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, sink, OnPngError, OnPngWarning);
+// back to its setjmp is safe. Returns false with st->message set on failure. The arena gives
+// every allocation, so nothing needs destroying on either way out.
+bool EncodeRaw(TPngEncoder::TState* st, const THeader* h, const TPngOptions* o, png_bytep* rows) {
+    st->arena.Reset();
+    png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, st, OnPngError, OnPngWarning,
+                                                st, OnPngMalloc, OnPngFree);
     if (!png) {
-        std::strcpy(sink->message, "cannot create the PNG writer");
+        std::strcpy(st->message, "cannot create the PNG writer");
         return false;
     }
     png_infop info = png_create_info_struct(png);
     if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        std::strcpy(sink->message, "cannot create the PNG writer");
+        std::strcpy(st->message, "cannot create the PNG writer");
         return false;
     }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
+    if (setjmp(png_jmpbuf(png)))
         return false;
-    }
-    png_set_write_fn(png, sink, OnPngWrite, OnPngFlush);
+    png_set_write_fn(png, st, OnPngWrite, OnPngFlush);
     if (o->compressionLevel != TPngOptions::kKeep)
         png_set_compression_level(png, o->compressionLevel);
     if (o->strategy != TPngOptions::kKeep)
@@ -82,38 +219,103 @@ bool EncodeRaw(TPngSink* sink, const TRgbaImage* image, const TPngOptions* o, pn
         png_set_filter(png, PNG_FILTER_TYPE_BASE, o->filters);
     if (o->bufferSize != TPngOptions::kKeep)
         png_set_compression_buffer_size(png, static_cast<size_t>(o->bufferSize));
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image->width),
-                 static_cast<png_uint_32>(image->height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(h->width), static_cast<png_uint_32>(h->height),
+                 h->bitDepth, h->colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+                 PNG_FILTER_TYPE_BASE);
+    if (h->colourType == PNG_COLOR_TYPE_PALETTE) {
+        png_set_PLTE(png, info, h->palette, h->paletteSize);
+        if (h->transparentEntries > 0)
+            png_set_tRNS(png, info, h->alpha, h->transparentEntries, nullptr);
+    }
     png_write_info(png, info);
-    if constexpr (std::endian::native == std::endian::big) {
+    if (h->colourType == PNG_COLOR_TYPE_PALETTE) {
+        if (h->bitDepth < 8)
+            png_set_packing(png);  // one index per byte in, bitDepth bits per pixel out
+    } else if constexpr (std::endian::native == std::endian::big) {
         // A pixel word is A B G R in memory there.
         png_set_swap_alpha(png);
         png_set_bgr(png);
     }
     png_write_image(png, rows);
     png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
     return true;
+}
+
+// The palette of the indexed colours: those not fully opaque first, so that the tRNS chunk
+// holds only them, the indices renumbered to match.
+void MakePalette(TPngEncoder::TState& st, THeader& h) {
+    const TColourSet& set = st.colours;
+    const int n = set.Count();
+    std::array<uint8_t, TColourSet::kMax> to{};
+    int next = 0;
+    for (int i = 0; i < n; ++i)
+        if (AlphaOf(set.Colour(i)) != 255)
+            to[static_cast<size_t>(i)] = static_cast<uint8_t>(next++);
+    h.transparentEntries = next;
+    bool moved = false;
+    for (int i = 0; i < n; ++i)
+        if (AlphaOf(set.Colour(i)) == 255) {
+            moved |= next != i;
+            to[static_cast<size_t>(i)] = static_cast<uint8_t>(next++);
+        }
+    if (moved)
+        for (uint8_t& v : st.indices)
+            v = to[v];
+    h.colourType = PNG_COLOR_TYPE_PALETTE;
+    h.paletteSize = n;
+    h.bitDepth = n <= 2 ? 1 : n <= 4 ? 2 : n <= 16 ? 4 : 8;
+    for (int i = 0; i < n; ++i) {
+        const TRgba c = set.Colour(i);
+        const size_t k = to[static_cast<size_t>(i)];
+        h.palette[k] = {RedOf(c), GreenOf(c), BlueOf(c)};
+        h.alpha[k] = AlphaOf(c);
+    }
 }
 
 }  // namespace
 
-std::string EncodePng(const TRgbaImage& image, const TPngOptions& options) {
+TPngEncoder::TPngEncoder() : state_(std::make_unique<TState>()) {}
+TPngEncoder::~TPngEncoder() = default;
+
+const std::string& TPngEncoder::Encode(const TRgbaImage& image, const TPngOptions& options) {
     if (image.Empty())
         throw RangeError("A picture of " + std::to_string(image.width) + " x " +
                          std::to_string(image.height) + " pixels cannot be written as PNG");
-    std::string out;
-    out.reserve(static_cast<size_t>(image.width) * image.height / 4 + 1024);
-    std::vector<png_bytep> rows(static_cast<size_t>(image.height));
-    for (int y = 0; y < image.height; ++y)
-        rows[static_cast<size_t>(y)] =
-            reinterpret_cast<png_bytep>(const_cast<TRgba*>(image.Row(y)));
-    TPngSink sink;
-    sink.out = &out;
-    if (!EncodeRaw(&sink, &image, &options, rows.data()))
-        throw FileError(std::string("PNG encoding failed: ") + sink.message);
-    return out;
+    TState& st = *state_;
+    THeader* h = &st.header;
+    *h = THeader{};
+    h->width = image.width;
+    h->height = image.height;
+    const auto w = static_cast<size_t>(image.width);
+    st.rows.resize(static_cast<size_t>(image.height));
+    bool indexed = false;
+    if (options.palette) {
+        st.indices.resize(image.pixels.size());
+        indexed = st.colours.Index(image, st.indices.data());
+    }
+    if (indexed) {
+        MakePalette(st, *h);
+        for (size_t y = 0; y < st.rows.size(); ++y)
+            st.rows[y] = st.indices.data() + y * w;
+    } else {
+        for (int y = 0; y < image.height; ++y)
+            st.rows[static_cast<size_t>(y)] =
+                reinterpret_cast<png_bytep>(const_cast<TRgba*>(image.Row(y)));
+    }
+    st.out.clear();
+    st.message[0] = 0;
+    const bool ok = EncodeRaw(&st, h, &options, st.rows.data());
+    // The index plane of a huge picture is not kept for the next one.
+    if (st.indices.capacity() > kKeepBytes)
+        std::vector<uint8_t>().swap(st.indices);
+    if (!ok)
+        throw FileError(std::string("PNG encoding failed: ") + st.message);
+    return st.out;
+}
+
+std::string EncodePng(const TRgbaImage& image, const TPngOptions& options) {
+    thread_local TPngEncoder encoder;
+    return encoder.Encode(image, options);
 }
 
 void WritePng(const std::filesystem::path& path, const TRgbaImage& image,

@@ -1,7 +1,13 @@
 #pragma once
-// Writes RGBA pictures as PNG files: 8 bits per channel, colour type RGBA, no interlace.
+// Writes RGBA pictures as PNG files, no interlace: as an indexed-colour picture (a palette with
+// its alpha values, 1 to 8 bits per pixel) when it holds at most 256 distinct colours, else as
+// 8-bit RGBA. Either way the file decodes to exactly the picture's pixels.
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "graphics/RgbaImage.h"
 
@@ -14,17 +20,38 @@ struct TPngOptions {
     int strategy = kKeep;          // zlib strategy (Z_DEFAULT_STRATEGY, Z_RLE, ...)
     int filters = kKeep;           // PNG_FILTER_NONE, PNG_ALL_FILTERS, ...
     int bufferSize = kKeep;        // bytes per IDAT chunk
+    bool palette = false;          // indexed colour where the colours fit in 256
 
-    // Nothing set: exactly what a plain libpng encode does.
+    // Nothing set: exactly what a plain libpng encode of the RGBA pixels does.
     static TPngOptions LibpngDefaults() { return {}; }
     // What the export uses. Sprites are mostly long runs of one colour (the fuchsia ground,
-    // flat walls), that is runs of whole pixels 4 bytes apart: without row filters a fast zlib
-    // level finds them at a sixth of the default's time, and the files come out no larger.
+    // flat walls) from a table of at most 256 colours: as palette indices without row filters
+    // a fast zlib level finds the runs at a fraction of the default's time, in smaller files.
     static TPngOptions Export();
 };
 
-// The PNG file of the image, in memory. Throws FileError (libpng's message) on failure and
-// RangeError for an image without pixels, which PNG cannot hold.
+// Encodes pictures one after another, keeping all of its memory (libpng's and zlib's state,
+// the rows, the output) from one picture to the next: an encode allocates nothing once the
+// encoder has seen a picture as large. One per thread; not to be shared between threads.
+class TPngEncoder {
+  public:
+    TPngEncoder();
+    ~TPngEncoder();
+    TPngEncoder(const TPngEncoder&) = delete;
+    TPngEncoder& operator=(const TPngEncoder&) = delete;
+
+    // The PNG file of the image, valid until the next Encode. Throws FileError (libpng's
+    // message) on failure and RangeError for an image without pixels, which PNG cannot hold.
+    const std::string& Encode(const TRgbaImage& image,
+                              const TPngOptions& options = TPngOptions::Export());
+
+    struct TState;
+
+  private:
+    std::unique_ptr<TState> state_;
+};
+
+// The PNG file of the image, in memory, encoded by this thread's encoder. Throws as Encode.
 std::string EncodePng(const TRgbaImage& image, const TPngOptions& options = TPngOptions::Export());
 
 // Encodes the image and writes it whole, replacing a file of that name. Throws FileError.

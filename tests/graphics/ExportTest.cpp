@@ -339,6 +339,94 @@ TEST(Export, CorruptBlockStopsTheExportAndKeepsTheFilesWritten) {
     EXPECT_EQ(written.count("13-1.png"), 0u);
 }
 
+// What the host saw of an export, in order: debug lines and progress positions.
+std::vector<std::string> HostLog(const RecordingHost& host) {
+    std::vector<std::string> log = host.debugLines;
+    for (const auto& p : host.progress)
+        log.push_back("progress " + std::to_string(p.position) + "/" + std::to_string(p.max));
+    return log;
+}
+
+// However many threads encode and write, the export writes the same files with the same
+// bytes and reports the same lines and progress as one thread does, also when it fails half
+// way: a file that cannot be written stops it in its turn, the files before it stay, and
+// nothing made after it is written or shown.
+TEST(Export, ThreadsChangeNothingButTheSpeed) {
+    struct TRun {
+        std::map<std::string, std::string> files;
+        std::vector<std::string> log;
+        bool failed = false;
+    };
+    auto run = [](int threads, bool squat) {
+        Fixture f;
+        f.SetOutput(0);
+        f.ws.graphics.render.exportThreads = threads;
+        // A directory in the place of item 13's first file.
+        if (squat)
+            fs::create_directories(f.Out(0) / "13-0.png");
+        f.host.debugLines.clear();
+        f.host.progress.clear();
+        TRun r;
+        try {
+            SaveBitmapsButtonClick(f.ws.ForGraphics(), kRenderNormal);
+        } catch (const FileError&) {
+            r.failed = true;
+        }
+        for (const auto& e : fs::recursive_directory_iterator(f.Out(0)))
+            if (e.is_regular_file())
+                r.files[e.path().lexically_relative(f.Out(0)).generic_string()] =
+                    test::ReadFile(e.path());
+        r.log = HostLog(f.host);
+        return r;
+    };
+    for (const bool squat : {false, true}) {
+        SCOPED_TRACE(squat ? "a file cannot be written" : "every file written");
+        const TRun one = run(1, squat);
+        EXPECT_EQ(one.failed, squat);
+        if (squat) {
+            EXPECT_EQ(one.files.count("12-2.png"), 1u);
+            EXPECT_EQ(one.files.count("13-0s.png"), 0u);
+            EXPECT_EQ(one.log.back(), "progress 1/11");  // item 12 done, 13 not
+        }
+        for (const int threads : {2, 5}) {
+            const TRun many = run(threads, squat);
+            EXPECT_EQ(many.failed, one.failed) << threads;
+            EXPECT_EQ(many.log, one.log) << threads;
+            EXPECT_TRUE(many.files == one.files) << threads;
+        }
+    }
+}
+
+// A stop asked for between two items or two files ends the export there: the files made so
+// far are written, nothing more, with one thread as with several.
+TEST(Export, StopsBetweenFilesWhenAsked) {
+    struct StopAfter : RecordingHost {
+        int questions = 0;  // answered "go on" this many times, then "stop"
+        bool CancelRequested() override { return questions-- <= 0; }
+    };
+    for (const int questions : {0, 1, 4}) {
+        std::set<std::string> first;
+        for (const int threads : {1, 3}) {
+            SCOPED_TRACE(testing::Message() << questions << " questions, " << threads);
+            Fixture f;
+            StopAfter host;
+            host.questions = questions;
+            f.ws.SetHost(&host);
+            f.SetOutput(0);
+            f.ws.graphics.render.exportThreads = threads;
+            EXPECT_TRUE(SaveBitmapsButtonClick(f.ws.ForGraphics(), kRenderNormal));
+            const auto written = f.Written(0);
+            EXPECT_LT(written.size(), Names(f.expected[0]).size());
+            EXPECT_EQ(written.empty(), questions == 0);
+            EXPECT_EQ(f.ws.graphics.render.filesWritten, static_cast<int64_t>(written.size()));
+            if (threads == 1)
+                first = written;
+            else
+                EXPECT_EQ(written, first);
+        }
+    }
+}
+
 TEST(Export, PreviewsShowTheGroupAndNoLeftovers) {
     Fixture f;
     f.SetOutput(0);

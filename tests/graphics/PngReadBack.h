@@ -42,7 +42,8 @@ inline std::string PythonWithPillow() {
 }
 
 // Has Pillow read every file; for each, the mode and size it saw and its raw RGBA bytes are
-// written beside it as NAME.pillow ("MODE W H\n" then the bytes). Returns false if it failed.
+// written beside it as NAME.pillow (an indexed picture is read through its palette and
+// its alpha values, as RGBA) ("MODE W H\n" then the bytes). Returns false if it failed.
 inline bool ReadWithPillow(const std::string& python,
                            const std::vector<std::filesystem::path>& files,
                            const std::filesystem::path& scratch) {
@@ -52,6 +53,7 @@ inline bool ReadWithPillow(const std::string& python,
         "    if not name: continue\n"
         "    im = Image.open(name)\n"
         "    im.load()\n"
+        "    if im.mode == 'P': im = im.convert('RGBA')\n"
         "    head = ('%s %d %d\\n' % (im.mode, im.width, im.height)).encode()\n"
         "    open(name + '.pillow', 'wb').write(head + im.tobytes())\n";
     WriteFile(scratch / "readback.py", script);

@@ -21,6 +21,33 @@ TRgbaImage TestPicture(int w, int h, uint32_t seed) {
     return img;
 }
 
+// A picture of exactly `colours` distinct values (some with alpha below 255 when withAlpha),
+// in runs and single pixels.
+TRgbaImage Colours(int w, int h, int colours, bool withAlpha) {
+    TRgbaImage img(w, h);
+    std::mt19937 rng(static_cast<uint32_t>(colours * 7 + w));
+    auto colour = [&](int k) {
+        const auto a = static_cast<uint8_t>(withAlpha && k % 3 == 1 ? 64 * (k % 4) : 255);
+        return Rgba(static_cast<uint8_t>(k * 37), static_cast<uint8_t>(k),
+                    static_cast<uint8_t>(k >> 8), a);
+    };
+    for (size_t i = 0; i < img.pixels.size(); ++i)
+        img.pixels[i] =
+            colour(i < static_cast<size_t>(colours) ? static_cast<int>(i)
+                                                    : static_cast<int>(rng() % colours));
+    return img;
+}
+
+// IHDR bit depth and colour type, and whether a tRNS chunk is there.
+struct THeaderSeen {
+    int bitDepth;
+    int colourType;
+    bool trns;
+};
+THeaderSeen HeaderOf(const std::string& png) {
+    return {png[24], png[25], png.find("tRNS") != std::string::npos};
+}
+
 TEST(PngWriter, EveryOptionSetReadsBackPixelExact) {
     const TPngOptions options[] = {TPngOptions::Export(), TPngOptions::LibpngDefaults(),
                                    TPngOptions{9, Z_DEFAULT_STRATEGY, PNG_ALL_FILTERS, 100}};
@@ -29,9 +56,11 @@ TEST(PngWriter, EveryOptionSetReadsBackPixelExact) {
         for (const auto& o : options) {
             const std::string png = EncodePng(img, o);
             ASSERT_EQ(png.substr(1, 3), "PNG");
-            // Colour type 6 (RGBA) at 8 bits in the header.
-            EXPECT_EQ(png[24], 8);
-            EXPECT_EQ(png[25], 6);
+            if (!o.palette) {
+                // Colour type 6 (RGBA) at 8 bits in the header.
+                EXPECT_EQ(png[24], 8);
+                EXPECT_EQ(png[25], 6);
+            }
             const auto back = test::ReadPngLibpng(png);
             ASSERT_TRUE(back);
             EXPECT_EQ(back->width, w);
@@ -41,6 +70,53 @@ TEST(PngWriter, EveryOptionSetReadsBackPixelExact) {
     }
 }
 
+// Up to 256 distinct values the export writes a palette, as few bits per pixel as hold the
+// indices, with alpha values only where some colour is not opaque; above 256 it is RGBA.
+// Both read back to the same pixels.
+TEST(PngWriter, PaletteWhereTheColoursFitElseRgba) {
+    struct TCase {
+        int colours;
+        bool alpha;
+        THeaderSeen header;
+    };
+    const TCase cases[] = {
+        {1, false, {1, 3, false}},   {2, true, {1, 3, true}},     {3, false, {2, 3, false}},
+        {4, true, {2, 3, true}},     {16, false, {4, 3, false}},  {17, true, {8, 3, true}},
+        {255, true, {8, 3, true}},   {256, false, {8, 3, false}}, {256, true, {8, 3, true}},
+        {257, false, {8, 6, false}}, {300, true, {8, 6, false}},
+    };
+    for (const TCase& c : cases) {
+        for (const auto& [w, h] : {std::pair{23, 17}, std::pair{61, 9}}) {
+            const TRgbaImage img = Colours(w, h, c.colours, c.alpha);
+            const std::string png = EncodePng(img);
+            const THeaderSeen seen = HeaderOf(png);
+            EXPECT_EQ(seen.bitDepth, c.header.bitDepth) << c.colours;
+            EXPECT_EQ(seen.colourType, c.header.colourType) << c.colours;
+            EXPECT_EQ(seen.trns, c.header.trns) << c.colours;
+            const auto back = test::ReadPngLibpng(png);
+            ASSERT_TRUE(back) << c.colours;
+            EXPECT_TRUE(back->pixels == img.pixels) << c.colours << " colours, width " << w;
+        }
+    }
+}
+
+// One encoder writes picture after picture with the memory of the earlier ones: each file is
+// the one a fresh encoder writes, whatever came before it.
+TEST(PngWriter, AnEncoderKeepsNothingFromOnePictureToTheNext) {
+    const TRgbaImage pictures[] = {Colours(300, 200, 300, true), Colours(5, 3, 2, false),
+                                   TestPicture(257, 33, 4), Colours(40, 50, 200, true),
+                                   Colours(1, 1, 1, false)};
+    TPngEncoder reused;
+    for (int round = 0; round < 2; ++round)
+        for (const TRgbaImage& img : pictures) {
+            TPngEncoder fresh;
+            const std::string expected = fresh.Encode(img);
+            EXPECT_EQ(reused.Encode(img), expected);
+            EXPECT_EQ(reused.Encode(img, TPngOptions::LibpngDefaults()),
+                      fresh.Encode(img, TPngOptions::LibpngDefaults()));
+        }
+}
+
 TEST(PngWriter, PillowReadsTheSamePixels) {
     const std::string python = test::PythonWithPillow();
     if (python.empty())
@@ -48,8 +124,11 @@ TEST(PngWriter, PillowReadsTheSamePixels) {
     test::TempDir dir;
     std::vector<std::filesystem::path> files;
     std::vector<TRgbaImage> images;
-    for (int i = 0; i < 4; ++i) {
-        images.push_back(TestPicture(10 + 31 * i, 5 + 17 * i, static_cast<uint32_t>(i)));
+    for (int i = 0; i < 6; ++i) {
+        // The last two are palette pictures, with and without alpha values.
+        images.push_back(i < 4    ? TestPicture(10 + 31 * i, 5 + 17 * i, static_cast<uint32_t>(i))
+                         : i == 4 ? Colours(33, 21, 40, true)
+                                  : Colours(7, 9, 5, false));
         files.push_back(dir / (std::string("p") + std::to_string(i) + ".png"));
         WritePng(files.back(), images.back());
     }

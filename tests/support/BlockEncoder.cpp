@@ -138,7 +138,7 @@ TBlockPicture SpritePicture(int w, int h, uint32_t seed, bool withAlpha) {
     return p;
 }
 
-ContainerBuilder SpriteContainer(int itemCount, uint32_t seed) {
+ContainerBuilder SpriteContainer(int itemCount, uint32_t seed, int shrink) {
     ContainerBuilder b;
     for (uint16_t id = 1; id <= 4; ++id)
         b.AddTable(RampTable(id, "sprites " + std::to_string(id)));
@@ -153,6 +153,8 @@ ContainerBuilder SpriteContainer(int itemCount, uint32_t seed) {
                      uint16_t slot) {
         BlockSpec spec;
         spec.name = name;
+        w = std::max(4, w >> shrink);
+        h = std::max(4, h >> shrink);
         spec.width = static_cast<uint16_t>(w);
         spec.height = static_cast<uint16_t>(h);
         spec.paletteSlot = slot;

@@ -37,7 +37,10 @@ TBlockPicture SpritePicture(int width, int height, uint32_t seed, bool withAlpha
 // A container of itemCount items whose blocks hold real sprite data: per item a normal group
 // of 6 buildings (one-byte and two-byte codings, 48 to 176 pixels wide at zoom 0), a shadow
 // group of 2 constant-colour blocks and, for every second item, an effects group of 6 smoke
-// frames with alpha. Zoom levels 1 and 2 halve the sizes. Colour tables 1 .. 4.
-ContainerBuilder SpriteContainer(int itemCount, uint32_t seed = 1);
+// frames with alpha. Zoom levels 1 and 2 halve the sizes. Colour tables 1 .. 4. With shrink,
+// every size is divided by 2^shrink as well (at least 4 pixels): many small sprites. Items are
+// numbered from 100, so that from 651 items on some carry the IDs whose block counts AutoCheck
+// corrects.
+ContainerBuilder SpriteContainer(int itemCount, uint32_t seed = 1, int shrink = 0);
 
 }  // namespace gw::test

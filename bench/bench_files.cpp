@@ -1,0 +1,182 @@
+// The files and the baselines of the whole-process benchmarks (bench/whole_process.sh):
+//
+//   bench_files sprites ITEMS FILE [SHRINK]  a sprite container (SpriteContainer) of ITEMS
+//                                         items, its sprites 2^SHRINK times smaller
+//   bench_files large ITEMS BYTES FILE    a container of about BYTES bytes (LargeContainer)
+//   bench_files dump DIR RAW              the pixels of every PNG below DIR into one raw file
+//   bench_files libpng RAW DIR            writes the pictures of RAW to DIR/0.png, 1.png, ...
+//                                         with libpng at its defaults, one file at a time
+//   bench_files scan FILE                 maps FILE and counts "ENTRY" with memchr
+//
+// The two baselines are what the export and the item list are measured against: the same
+// pixels written by a plain libpng encode into as many files, and the least any reader of the
+// file's item tags must do.
+#include <fcntl.h>
+#include <png.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "graphics/RgbaImage.h"
+#include "tests/graphics/PngReadBack.h"
+#include "tests/support/BlockEncoder.h"
+#include "tests/support/ContainerBuilder.h"
+
+namespace {
+
+using namespace gw;
+namespace fs = std::filesystem;
+
+int Usage() {
+    std::fputs(
+        "usage: bench_files sprites ITEMS FILE [SHRINK] | large ITEMS BYTES FILE | dump DIR RAW |\n"
+        "       libpng RAW DIR | scan FILE\n",
+        stderr);
+    return 2;
+}
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+int Dump(const fs::path& dir, const fs::path& raw) {
+    std::vector<fs::path> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file() && e.path().extension() == ".png")
+            files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    std::ofstream out(raw, std::ios::binary);
+    int64_t pixels = 0;
+    for (const auto& f : files) {
+        auto img = test::ReadPngLibpng(Slurp(f));
+        if (!img) {
+            std::fprintf(stderr, "cannot read %s\n", f.c_str());
+            return 1;
+        }
+        const int32_t wh[2] = {img->width, img->height};
+        out.write(reinterpret_cast<const char*>(wh), sizeof wh);
+        out.write(reinterpret_cast<const char*>(img->pixels.data()),
+                  static_cast<std::streamsize>(img->pixels.size() * sizeof(TRgba)));
+        pixels += static_cast<int64_t>(img->pixels.size());
+    }
+    std::printf("%zu pictures, %lld pixels\n", files.size(), static_cast<long long>(pixels));
+    return out ? 0 : 1;
+}
+
+// A plain libpng write of one picture, nothing set but the header. Only C objects live in this
+// frame, so libpng's longjmp is safe here.
+bool PlainLibpngWrite(const char* path, int width, int height, png_bytep* rows) {
+    FILE* f = std::fopen(path, "wb");
+    if (!f)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+                 PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
+}
+
+int Libpng(const fs::path& raw, const fs::path& dir) {
+    const std::string bytes = Slurp(raw);
+    fs::create_directories(dir);
+    size_t at = 0;
+    int n = 0;
+    std::vector<png_bytep> rows;
+    while (at + 8 <= bytes.size()) {
+        int32_t wh[2];
+        std::memcpy(wh, bytes.data() + at, sizeof wh);
+        at += sizeof wh;
+        const size_t size = static_cast<size_t>(wh[0]) * static_cast<size_t>(wh[1]) * 4;
+        if (wh[0] <= 0 || wh[1] <= 0 || at + size > bytes.size())
+            return 1;
+        rows.resize(static_cast<size_t>(wh[1]));
+        for (int y = 0; y < wh[1]; ++y)
+            rows[static_cast<size_t>(y)] = reinterpret_cast<png_bytep>(
+                const_cast<char*>(bytes.data() + at + static_cast<size_t>(y) * wh[0] * 4));
+        const std::string name = (dir / (std::to_string(n++) + ".png")).string();
+        // The export replaces each file through a temporary name; so does the baseline.
+        const std::string temp = name + ".tmp";
+        if (!PlainLibpngWrite(temp.c_str(), wh[0], wh[1], rows.data()) ||
+            std::rename(temp.c_str(), name.c_str()) != 0)
+            return 1;
+        at += size;
+    }
+    return 0;
+}
+
+int Scan(const char* path) {
+    const int fd = ::open(path, O_RDONLY);
+    if (fd < 0)
+        return 1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return 1;
+    const auto size = static_cast<size_t>(st.st_size);
+    const void* map = size ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
+    if (size && map == MAP_FAILED)
+        return 1;
+    const char* p = static_cast<const char*>(map);
+    const char* end = p + size;
+    int64_t count = 0;
+    while (p + 5 <= end) {
+        const void* hit = std::memchr(p, 'E', static_cast<size_t>(end - p - 4));
+        if (!hit)
+            break;
+        p = static_cast<const char*>(hit);
+        if (std::memcmp(p, "ENTRY", 5) == 0)
+            ++count;
+        ++p;
+    }
+    std::printf("%lld\n", static_cast<long long>(count));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3)
+        return Usage();
+    const std::string cmd = argv[1];
+    try {
+        if (cmd == "sprites" && (argc == 4 || argc == 5)) {
+            test::SpriteContainer(std::atoi(argv[2]), 1, argc == 5 ? std::atoi(argv[4]) : 0)
+                .WriteTo(argv[3]);
+            return 0;
+        }
+        if (cmd == "large" && argc == 5) {
+            test::LargeContainer(std::atoi(argv[2]), std::atoll(argv[3])).WriteTo(argv[4]);
+            return 0;
+        }
+        if (cmd == "dump" && argc == 4)
+            return Dump(argv[2], argv[3]);
+        if (cmd == "libpng" && argc == 4)
+            return Libpng(argv[2], argv[3]);
+        if (cmd == "scan" && argc == 3)
+            return Scan(argv[2]);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return Usage();
+}

@@ -1,0 +1,131 @@
+#!/bin/sh
+# What a user waits for: `gildwerk-cli export --mode all` and `gildwerk-cli items`, each run as a
+# whole fresh process, side by side with their baselines in one hyperfine run per pair:
+#  - export: the same decoded pixels written by libpng at its defaults into as many files
+#    (bench_files libpng), both into a fresh folder; pinned to one core, then on all cores;
+#  - items: mapping the file and counting "ENTRY" with memchr (bench_files scan).
+# Also the peak memory of `items` over the file's size, and perf stat's page faults of an
+# export when perf can count them.
+#
+#   bench/whole_process.sh BUILD_DIR [OTHER_CLI]
+#
+# BUILD_DIR is a benchmark build (GILDWERK_BENCH=ON). OTHER_CLI, when given, is a second
+# gildwerk-cli (an older build) measured in the same runs. Sizes and counts come from the
+# environment: SPRITES (sprite items per export container, default "80 320"), LARGE ("MB:items"
+# pairs for items, default "25:1000 100:4000 100:16000 400:16000 400:64000"), TINY (items of
+# small-sprite containers whose export cost per item shows whether it grows with the item
+# count, default "1000 4000"), RUNS (default 5). The sprite containers number their items from
+# 100, so the few IDs whose block counts AutoCheck corrects are among them: the exports run with
+# --no-auto-check.
+set -eu
+
+build=${1:?usage: bench/whole_process.sh BUILD_DIR [OTHER_CLI]}
+other=${2:-}
+sprites=${SPRITES:-80 320}
+large=${LARGE:-25:1000 100:4000 100:16000 400:16000 400:64000}
+tiny=${TINY:-1000 4000}
+runs=${RUNS:-5}
+cli=$build/gildwerk-cli
+files=$build/bench_files
+for tool in hyperfine taskset python3; do
+    command -v "$tool" >/dev/null || { echo "$tool is needed" >&2; exit 2; }
+done
+[ -x "$cli" ] && [ -x "$files" ] || {
+    echo "$build has no gildwerk-cli or bench_files: configure it with -DGILDWERK_BENCH=ON" >&2
+    exit 2
+}
+
+work=${WORK:-$(mktemp -d)}
+trap 'rm -rf "$work"' EXIT
+results=$work/results.txt
+: >"$results"
+
+# mean of command $2 / mean of command $3 in hyperfine's json $1: wall time, and cpu time
+# (user + system), which a machine busy with other work disturbs less
+ratio() {
+    python3 - "$1" "$2" "$3" <<'EOF'
+import json, sys
+r = {x["command"]: x for x in json.load(open(sys.argv[1]))["results"]}
+a, b = r[sys.argv[2]], r[sys.argv[3]]
+ca, cb = a["user"] + a["system"], b["user"] + b["system"]
+print(f'{sys.argv[2]} {a["mean"]:.3f} s / {sys.argv[3]} {b["mean"]:.3f} s = {a["mean"] / b["mean"]:.3f};'
+      f' cpu {ca:.3f} s / {cb:.3f} s = {ca / cb:.3f}')
+EOF
+}
+
+bytes_below() { du -sb "$1" | cut -f1; }
+
+for n in $sprites; do
+    file=$work/sprites$n.dat
+    "$files" sprites "$n" "$file"
+    mb=$(( $(wc -c <"$file") / 1000000 ))
+    "$cli" export "$file" --out "$work/ref" --mode all --no-auto-check >/dev/null
+    "$files" dump "$work/ref" "$work/raw" >/dev/null
+    "$files" libpng "$work/raw" "$work/plain"
+    echo "sprites $n items, $mb MB: export $(bytes_below "$work/ref") bytes," \
+        "libpng defaults $(bytes_below "$work/plain") bytes" | tee -a "$results"
+    set -- -n export "taskset -c 0 $cli export $file --out $work/out --mode all --no-auto-check" \
+        -n export2 "$cli export $file --out $work/out --mode all --no-auto-check" \
+        -n libpng "taskset -c 0 $files libpng $work/raw $work/out"
+    [ -n "$other" ] && set -- "$@" \
+        -n other "taskset -c 0 $other export $file --out $work/out --mode all --no-auto-check" \
+        -n other2 "$other export $file --out $work/out --mode all --no-auto-check"
+    hyperfine -N --runs "$runs" --prepare "rm -rf $work/out" --export-json "$work/e.json" "$@"
+    { ratio "$work/e.json" export libpng
+      ratio "$work/e.json" export2 libpng
+      ratio "$work/e.json" export2 export
+      if [ -n "$other" ]; then
+          ratio "$work/e.json" other libpng
+          ratio "$work/e.json" other2 other
+          ratio "$work/e.json" export other
+      fi; } | sed "s/^/  $mb MB: /" | tee -a "$results"
+    if command -v perf >/dev/null && perf stat -e page-faults true >/dev/null 2>&1; then
+        for c in "$cli" $other; do
+            rm -rf "$work/out"
+            faults=$(perf stat -x, -e page-faults "$c" export "$file" --out "$work/out" \
+                --mode all --no-auto-check 2>&1 >/dev/null | grep page-faults | cut -d, -f1)
+            echo "  $mb MB: $c export: $faults page faults" | tee -a "$results"
+        done
+    fi
+    rm -rf "$work/ref" "$work/plain" "$work/out" "$work/raw" "$file"
+done
+
+for n in $tiny; do
+    file=$work/tiny$n.dat
+    "$files" sprites "$n" "$file" 2
+    set -- -n export "taskset -c 0 $cli export $file --out $work/out --mode all --no-auto-check"
+    [ -n "$other" ] && set -- "$@" \
+        -n other "taskset -c 0 $other export $file --out $work/out --mode all --no-auto-check"
+    hyperfine -N --runs "$runs" --prepare "rm -rf $work/out" --export-json "$work/t.json" "$@"
+    python3 - "$work/t.json" "$n" <<'EOF' | tee -a "$results"
+import json, sys
+n = int(sys.argv[2])
+for x in json.load(open(sys.argv[1]))["results"]:
+    cpu = x["user"] + x["system"]
+    print(f'  small sprites, {n} items: {x["command"]} cpu {cpu:.3f} s, {cpu / n * 1e6:.0f} us per item')
+EOF
+    rm -rf "$work/out" "$file"
+done
+
+for pair in $large; do
+    mb=${pair%%:*}
+    n=${pair#*:}
+    file=$work/large.dat
+    "$files" large "$n" "$(( mb * 1000000 ))" "$file"
+    set -- -n items "$cli items $file" -n scan "$files scan $file"
+    [ -n "$other" ] && set -- "$@" -n other "$other items $file"
+    hyperfine -N --output=pipe --warmup 2 --runs "$((runs * 2))" --export-json "$work/i.json" "$@"
+    { ratio "$work/i.json" items scan
+      [ -n "$other" ] && ratio "$work/i.json" other scan || true; } |
+        sed "s/^/  items $mb MB \/ $n items: /" | tee -a "$results"
+    size_kb=$(( $(wc -c <"$file") / 1024 ))
+    for c in "$cli" $other; do
+        peak=$(/usr/bin/time -f %M "$c" items "$file" 2>&1 >/dev/null | tail -1)
+        echo "  items $mb MB / $n items: $c peak $peak KB, file $size_kb KB," \
+            "$(( (peak - size_kb) * 1024 / n )) bytes per item over the file" | tee -a "$results"
+    done
+    rm -f "$file"
+done
+
+echo
+cat "$results"

@@ -1,0 +1,194 @@
+#include "graphics/ExportQueue.h"
+
+#include <sched.h>
+
+#include <algorithm>
+
+#include "graphics/PngWriter.h"
+
+namespace gw {
+
+int UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+TExportQueue::TExportQueue(IHost& host, int threads)
+    : host_(host), inFlight_(static_cast<size_t>(std::max(threads, 1)) * 4 + 4) {
+    jobs_.reserve(inFlight_);
+    for (size_t i = 0; i < inFlight_; ++i) {
+        jobs_.push_back(std::make_unique<TJob>());
+        free_.push_back(jobs_.back().get());
+    }
+    if (threads >= 2) {
+        workers_.reserve(static_cast<size_t>(threads));
+        for (int i = 0; i < threads; ++i)
+            workers_.emplace_back([this] { Work(); });
+    }
+}
+
+TExportQueue::~TExportQueue() {
+    {
+        const std::lock_guard lock(mutex_);
+        stop_ = true;
+        pending_.clear();
+    }
+    work_.notify_all();
+    for (auto& t : workers_)
+        t.join();
+    // The jobs' staged files that were never installed go with the jobs.
+}
+
+void TExportQueue::Run(TJob& job) {
+    thread_local TPngEncoder encoder;
+    try {
+        const std::string& png = encoder.Encode(job.picture, TPngOptions::Export());
+        // Thousands of files that the next export writes again: forcing each to disk would
+        // make a repeated export many times slower.
+        job.staged.emplace(job.path, png, TFileSync::None);
+        job.bytes = png.size();
+    } catch (...) {
+        job.error = std::current_exception();
+    }
+}
+
+void TExportQueue::Work() {
+    for (;;) {
+        TJob* job = nullptr;
+        {
+            std::unique_lock lock(mutex_);
+            work_.wait(lock, [this] { return stop_ || !pending_.empty(); });
+            if (stop_)
+                return;
+            job = pending_.front();
+            pending_.pop_front();
+        }
+        Run(*job);
+        {
+            const std::lock_guard lock(mutex_);
+            job->done = true;
+        }
+        done_.notify_one();
+    }
+}
+
+void TExportQueue::AddDebugLine(std::string_view line) {
+    if (failed_)
+        return;
+    if (entries_.empty())
+        host_.AddDebugLine(line);
+    else
+        entries_.push_back({TKind::Debug, nullptr, std::string(line)});
+}
+
+void TExportQueue::ShowMessage(std::string_view text) {
+    if (failed_)
+        return;
+    if (entries_.empty())
+        host_.ShowMessage(text);
+    else
+        entries_.push_back({TKind::Message, nullptr, std::string(text)});
+}
+
+void TExportQueue::SetProgress(ProgressBar bar, int position, int max) {
+    if (failed_)
+        return;
+    if (entries_.empty())
+        host_.SetProgress(bar, position, max);
+    else
+        entries_.push_back({TKind::Progress, nullptr, {}, bar, position, max});
+}
+
+void TExportQueue::Submit(TRgbaImage& picture, std::filesystem::path path) {
+    if (failed_)
+        return;
+    if (free_.empty())
+        Pump(false, true);  // waits for the oldest file to be installed, or throws
+    TJob* job = free_.back();
+    free_.pop_back();
+    std::swap(job->picture, picture);
+    job->path = std::move(path);
+    job->staged.reset();
+    job->error = nullptr;
+    job->bytes = 0;
+    job->done = false;
+    job->pictureBytes = job->picture.pixels.size() * sizeof(TRgba);
+    bytesInFlight_ += job->pictureBytes;
+    entries_.push_back({TKind::File, job, {}});
+    if (workers_.empty()) {
+        Run(*job);
+        job->done = true;
+    } else {
+        {
+            const std::lock_guard lock(mutex_);
+            pending_.push_back(job);
+        }
+        work_.notify_one();
+    }
+    Pump(false, false);
+    // Large pictures are not made ahead: the next one waits until these are written.
+    while (bytesInFlight_ > kMaxBytesInFlight)
+        Pump(false, true);
+}
+
+void TExportQueue::Finish() {
+    if (!failed_)
+        Pump(true, false);
+}
+
+void TExportQueue::Pump(bool waitAll, bool waitOne) {
+    bool installed = false;
+    while (!entries_.empty()) {
+        TEntry& e = entries_.front();
+        switch (e.kind) {
+            case TKind::Debug:
+                host_.AddDebugLine(e.text);
+                break;
+            case TKind::Message:
+                host_.ShowMessage(e.text);
+                break;
+            case TKind::Progress:
+                host_.SetProgress(e.bar, e.position, e.max);
+                break;
+            case TKind::File: {
+                TJob* job = e.job;
+                {
+                    std::unique_lock lock(mutex_);
+                    if (!job->done) {
+                        if (!waitAll && (!waitOne || installed))
+                            return;
+                        done_.wait(lock, [job] { return job->done; });
+                    }
+                }
+                // Whatever happens to this file, its job is free again afterwards; the memory
+                // of a large picture is given back rather than kept for the next.
+                entries_.pop_front();
+                free_.push_back(job);
+                bytesInFlight_ -= job->pictureBytes;
+                if (job->picture.pixels.capacity() * sizeof(TRgba) > kKeepPictureBytes)
+                    job->picture = TRgbaImage();
+                try {
+                    if (job->error)
+                        std::rethrow_exception(job->error);
+                    job->staged->Install();
+                } catch (...) {
+                    failed_ = true;
+                    job->error = nullptr;
+                    job->staged.reset();
+                    throw;
+                }
+                job->staged.reset();
+                ++files_;
+                bytes_ += static_cast<int64_t>(job->bytes);
+                installed = true;
+                continue;
+            }
+        }
+        entries_.pop_front();
+    }
+}
+
+}  // namespace gw

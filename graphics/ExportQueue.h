@@ -1,0 +1,101 @@
+#pragma once
+// The files of a bitmap export, encoded and written on worker threads and given their names
+// in the order the export made them. The queue is also the export's host: debug lines,
+// messages and progress wait behind the files made before them, so that whoever watches sees
+// them in the same order, and after a failed file nothing that came later.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/Host.h"
+#include "core/StagedFile.h"
+#include "graphics/RgbaImage.h"
+
+namespace gw {
+
+// The cores this process may run on (at least 1).
+int UsableCores();
+
+class TExportQueue final : public IHost {
+  public:
+    // threads < 2: every file is encoded and written by the caller's thread at Submit.
+    TExportQueue(IHost& host, int threads);
+    // Stops the workers; files not installed yet are removed, queued lines are dropped.
+    ~TExportQueue() override;
+    TExportQueue(const TExportQueue&) = delete;
+    TExportQueue& operator=(const TExportQueue&) = delete;
+
+    void AddDebugLine(std::string_view line) override;
+    void ShowMessage(std::string_view text) override;
+    void SetProgress(ProgressBar bar, int position, int max) override;
+    void ProcessEvents() override { host_.ProcessEvents(); }
+    bool CancelRequested() override { return host_.CancelRequested(); }
+
+    // Queues the picture as the PNG file `path`, taking its pixels; `picture` gets the memory
+    // of an earlier one back to draw the next into. Installs the files whose turn has come;
+    // throws the first failure in order (encode or write), after which nothing more is shown.
+    void Submit(TRgbaImage& picture, std::filesystem::path path);
+    // Installs every queued file and shows every queued line, in order. Throws as Submit.
+    void Finish();
+
+    int64_t FilesWritten() const { return files_; }
+    int64_t BytesWritten() const { return bytes_; }
+
+  private:
+    struct TJob {
+        TRgbaImage picture;
+        std::filesystem::path path;
+        std::optional<TStagedFile> staged;
+        size_t bytes = 0;
+        size_t pictureBytes = 0;
+        std::exception_ptr error;
+        bool done = false;
+    };
+    enum class TKind { File, Debug, Message, Progress };
+    struct TEntry {
+        TKind kind;
+        TJob* job = nullptr;
+        std::string text;
+        ProgressBar bar = ProgressBar::Save;
+        int position = 0;
+        int max = 0;
+    };
+
+    static void Run(TJob& job);
+    void Work();
+    // Shows and installs what is ready from the front; waitOne: at least one file (waiting
+    // for it when it is not encoded yet); waitAll: everything.
+    void Pump(bool waitAll, bool waitOne);
+
+    IHost& host_;
+    std::deque<TEntry> entries_;
+    std::vector<std::unique_ptr<TJob>> jobs_;
+    std::vector<TJob*> free_;
+    // Pictures made ahead of their install: at most inFlight_ of them, and once their pixels
+    // pass kMaxBytesInFlight the export waits for them (one huge block is written before the
+    // next is decoded). A free job keeps up to kKeepPictureBytes of pixel memory for reuse.
+    static constexpr size_t kMaxBytesInFlight = size_t{32} << 20;
+    static constexpr size_t kKeepPictureBytes = size_t{4} << 20;
+    size_t inFlight_;
+    size_t bytesInFlight_ = 0;
+    int64_t files_ = 0;
+    int64_t bytes_ = 0;
+    bool failed_ = false;
+
+    std::mutex mutex_;
+    std::condition_variable work_;
+    std::condition_variable done_;
+    std::deque<TJob*> pending_;  // guarded by mutex_, as is every job's `done`
+    bool stop_ = false;
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace gw
