@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 
@@ -149,6 +150,29 @@ TEST(ItemDetailsView, TheConnectionPictureFollowsItsColourPanel) {
     p.form.ViewSheet->RedrawPictures();
     EXPECT_NE(masks.PaintBox5->Picture(), before);
     EXPECT_EQ(p.form.ViewSheet->view.maskColours.conpo, Rgba(10, 20, 30));
+}
+
+}  // namespace
+}  // namespace gw
+
+namespace gw {
+namespace {
+
+// A 1366 x 768 laptop screen with a taskbar leaves about 1366 x 728 to the window: its pages
+// scroll instead of making it larger, and the item grid can be dragged to hold many rows.
+TEST(ItemDetailsView, TheWindowFitsALaptopScreen) {
+    Program p;
+    const QSize least = p.form.minimumSizeHint().expandedTo(p.form.minimumSize());
+    EXPECT_LE(least.width(), 1366);
+    EXPECT_LE(least.height(), 728);
+    p.form.resize(1366, 728);
+    p.form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p.form));
+    QSplitter& splitter = *p.form.MainSplitter;
+    const int total = splitter.sizes()[0] + splitter.sizes()[1];
+    splitter.setSizes({total - 150, 150});
+    EXPECT_GE(splitter.sizes()[0], total - 250);  // the grid took nearly all of it
+    p.form.hide();
 }
 
 }  // namespace
