@@ -11,6 +11,7 @@
 #include "itemview/ui/MergePage.h"
 #include "itemview/ui/ViewPage.h"
 #include "tests/gui/SpriteFixture.h"
+#include "ui/Controls.h"
 
 namespace gw {
 namespace {
@@ -38,6 +39,7 @@ TEST(DetailsScreenshots, EveryPageOfTheItemView) {
         ASSERT_TRUE(widget.grab().save(QString::fromStdString((dir / name).string())));
     };
     run.ClickRow(0, 1);
+    form.PfadPanel->SetCaption(QString("Anlagen.dat"));  // not the temporary folder's name
     shoot(form, "details-window.png");
     struct Tabs {
         QTabWidget* tabs;
