@@ -128,7 +128,7 @@ void PreviewPanel::SetToolTips() {
         if (!box)
             continue;
         const TBshBlock* b = ShownBlock(i);
-        if (!b || box->isHidden()) {
+        if (!b || !ws.graphics.render.previewCells[static_cast<size_t>(i)].visible) {
             box->setToolTip({});
             continue;
         }
