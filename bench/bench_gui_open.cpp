@@ -22,6 +22,7 @@
 #include "itemview/ui/ShadowPage.h"
 #include "session/OpenContainer.h"
 #include "session/Workspace.h"
+#include "tests/support/BlockEncoder.h"
 #include "tests/support/ContainerBuilder.h"
 #include "tests/support/TestSupport.h"
 #include "ui/GridView.h"
@@ -34,14 +35,22 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kItems = 4000;
 constexpr int64_t kBytes = 100'000'000;
+constexpr int kSpriteItems = 1500;
 
 struct BenchFiles {
+    explicit BenchFiles(bool sprites = false) : sprites_(sprites) { Make(); }
+    bool sprites_;
     test::TempDir dir;
     std::filesystem::path container = dir / "Anlagen.dat";
     std::filesystem::path programDir = dir / "program";
     int64_t size = 0;
-    BenchFiles() {
-        size = test::LargeContainer(kItems, kBytes).WriteTo(container).size;
+    void Make() {
+        // The sprite container's blocks hold real pictures; the large container's blocks are
+        // filler that does not decode.
+        size =
+            (sprites_ ? test::SpriteContainer(kSpriteItems) : test::LargeContainer(kItems, kBytes))
+                .WriteTo(container)
+                .size;
         std::filesystem::create_directories(programDir);
         for (const auto& entry : std::filesystem::directory_iterator(test::ResourceDir()))
             if (entry.path().extension() == ".txt")
@@ -61,6 +70,11 @@ struct BenchFiles {
 
 const BenchFiles& Files() {
     static BenchFiles files;
+    return files;
+}
+
+const BenchFiles& SpriteFiles() {
+    static BenchFiles files(true);
     return files;
 }
 
@@ -118,10 +132,11 @@ void BM_GuiOpenVsHeadless(benchmark::State& state) {
 
 BENCHMARK(BM_GuiOpenVsHeadless)->Unit(benchmark::kMillisecond)->Iterations(6);
 
-// Selecting items of the opened large container in the item grid, as a mouse-up on a row does:
-// details, pictures, colour table and previews, until the window has shown them. Rows spread
-// over the whole grid, each of the three grids in turn; reports the median and the worst time
-// of one selection.
+// Selecting items in the item grids, as a mouse-up on a row does: details, pictures, colour
+// table and previews, until the window has shown them. Rows spread over the whole grid, each of
+// the three grids in turn; reports the median and the worst time of one selection. Argument 0:
+// the large container (its blocks do not decode: each selection ends with a message); 1: a
+// container of sprite items whose blocks are real pictures.
 // Closes every message box as it opens, as a user pressing OK would, and keeps its text.
 class MessageBoxCloser : public QObject {
   public:
@@ -142,7 +157,7 @@ class MessageBoxCloser : public QObject {
 };
 
 void BM_GuiSelectItem(benchmark::State& state) {
-    const BenchFiles& f = Files();
+    const BenchFiles& f = state.range(0) == 1 ? SpriteFiles() : Files();
     MessageBoxCloser boxes;
     GuiHost host;
     Workspace ws(&host);
@@ -178,7 +193,7 @@ void BM_GuiSelectItem(benchmark::State& state) {
     w.reset();
 }
 
-BENCHMARK(BM_GuiSelectItem)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_GuiSelectItem)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
 
