@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSplitter>
@@ -138,6 +139,26 @@ class OpenInputGuard : public QObject {
     QPointer<QWidget> form2_;
 };
 
+// A page larger than the window scrolls instead of making the window larger: its layout and
+// the widgets in it move into a scrolled area that fills the page. The page stays the page of
+// the page control and keeps its name.
+void ScrollPageContents(QWidget* page) {
+    QLayout* layout = page->layout();
+    if (!layout)
+        return;
+    auto* contents = new QWidget;
+    contents->setObjectName(page->objectName() + "Contents");
+    contents->setLayout(layout);  // takes the layout and its widgets from the page
+    auto* area = new QScrollArea;
+    area->setObjectName(page->objectName() + "ScrollArea");
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(contents);
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(area);
+}
+
 }  // namespace
 
 TForm1::TForm1(Workspace& workspace, GuiHost& guiHost, std::string programDir, QWidget* parent)
@@ -187,8 +208,11 @@ TForm1::TForm1(Workspace& workspace, GuiHost& guiHost, std::string programDir, Q
             [this] { PageControl1->setCurrentWidget(ViewSheet); });
     for (QWidget* page :
          std::initializer_list<QWidget*>{PaletteSheet, ViewSheet, TabSheet13, EffectsSheet,
-                                         ShadowSheet, CreateSheet, BGruppenSheet})
+                                         ShadowSheet, CreateSheet, BGruppenSheet}) {
+        if (page != ViewSheet)  // which scrolls its own canvas
+            ScrollPageContents(page);
         PageControl1->addTab(page, page->objectName());
+    }
     // Unsaved population-group edits mark the page's tab.
     connect(BGruppenSheet, &BGruppenPage::ModifiedChanged, this, [this](bool modified) {
         const int tab = PageControl1->indexOf(BGruppenSheet);
@@ -201,6 +225,12 @@ TForm1::TForm1(Workspace& workspace, GuiHost& guiHost, std::string programDir, Q
     SetTag(EffectsSheet->EffectsGrid, 6);
     ConnectConpoColorPanels(ViewSheet->Masks->ConpoColorPanel,
                             ViewSheet->Masks->EntranceColorPanel);
+    // Connected after the colour dialog: the pictures are drawn in the chosen colour.
+    for (TPanel* panel : {ViewSheet->Masks->ConpoColorPanel, ViewSheet->Masks->EntranceColorPanel})
+        connect(panel, &TPanel::clicked, this,
+                [this] { RunAction(this, [this] { ViewSheet->RedrawPictures(); }); });
+    connect(ViewSheet, &ViewPage::DetailsShown, TabSheet13,
+            [this] { TabSheet13->ShowDetails(ViewSheet->view.details); });
     ViewSheet->ConnectItemGrids({AnlagenGrid, ShadowSheet->ShadowsGrid, EffectsSheet->EffectsGrid});
     PageControl1->setCurrentWidget(ViewSheet);
 
@@ -210,7 +240,7 @@ TForm1::TForm1(Workspace& workspace, GuiHost& guiHost, std::string programDir, Q
     MainSplitter->addWidget(PageControl1);
     MainSplitter->setStretchFactor(1, 1);
     MainSplitter->setChildrenCollapsible(false);
-    MainSplitter->setSizes({170, 700});
+    MainSplitter->setSizes({260, 600});
 
     MainProgressBar = new QProgressBar(central);
     MainProgressBar->setObjectName("MainProgressBar");
@@ -354,6 +384,8 @@ bool TForm1::OpenContainerFile(const QString& fileName) {
                 f.MainProgressBar->setValue(f.MainProgressBar->maximum());
             }
             f.RefreshGrids();
+            // Nothing of the previous file's items stays beside the new grid.
+            f.ViewSheet->ClearView();
             for (TGridView* grid : {f.AnlagenGrid, f.ShadowSheet->ShadowsGrid,
                                     f.EffectsSheet->EffectsGrid, f.PaletteSheet->ColourGrid})
                 grid->clearSelection();

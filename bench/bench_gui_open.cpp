@@ -4,7 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QMessageBox>
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -15,10 +18,15 @@
 #include "core/Container.h"
 #include "core/ContainerState.h"
 #include "core/Text.h"
+#include "itemview/ui/EffectsPage.h"
+#include "itemview/ui/ShadowPage.h"
 #include "session/OpenContainer.h"
 #include "session/Workspace.h"
+#include "tests/support/BlockEncoder.h"
 #include "tests/support/ContainerBuilder.h"
 #include "tests/support/TestSupport.h"
+#include "ui/GridView.h"
+#include "ui/StringGridModel.h"
 
 namespace {
 
@@ -27,14 +35,22 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kItems = 4000;
 constexpr int64_t kBytes = 100'000'000;
+constexpr int kSpriteItems = 1500;
 
 struct BenchFiles {
+    explicit BenchFiles(bool sprites = false) : sprites_(sprites) { Make(); }
+    bool sprites_;
     test::TempDir dir;
     std::filesystem::path container = dir / "Anlagen.dat";
     std::filesystem::path programDir = dir / "program";
     int64_t size = 0;
-    BenchFiles() {
-        size = test::LargeContainer(kItems, kBytes).WriteTo(container).size;
+    void Make() {
+        // The sprite container's blocks hold real pictures; the large container's blocks are
+        // filler that does not decode.
+        size =
+            (sprites_ ? test::SpriteContainer(kSpriteItems) : test::LargeContainer(kItems, kBytes))
+                .WriteTo(container)
+                .size;
         std::filesystem::create_directories(programDir);
         for (const auto& entry : std::filesystem::directory_iterator(test::ResourceDir()))
             if (entry.path().extension() == ".txt")
@@ -54,6 +70,11 @@ struct BenchFiles {
 
 const BenchFiles& Files() {
     static BenchFiles files;
+    return files;
+}
+
+const BenchFiles& SpriteFiles() {
+    static BenchFiles files(true);
     return files;
 }
 
@@ -110,6 +131,69 @@ void BM_GuiOpenVsHeadless(benchmark::State& state) {
 }
 
 BENCHMARK(BM_GuiOpenVsHeadless)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// Selecting items in the item grids, as a mouse-up on a row does: details, pictures, colour
+// table and previews, until the window has shown them. Rows spread over the whole grid, each of
+// the three grids in turn; reports the median and the worst time of one selection. Argument 0:
+// the large container (its blocks do not decode: each selection ends with a message); 1: a
+// container of sprite items whose blocks are real pictures.
+// Closes every message box as it opens, as a user pressing OK would, and keeps its text.
+class MessageBoxCloser : public QObject {
+  public:
+    MessageBoxCloser() { qApp->installEventFilter(this); }
+    ~MessageBoxCloser() override { qApp->removeEventFilter(this); }
+    std::vector<QString> messages;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+                messages.push_back(box->text());
+                QMetaObject::invokeMethod(
+                    box, [box] { box->done(0); }, Qt::QueuedConnection);
+            }
+        return false;
+    }
+};
+
+void BM_GuiSelectItem(benchmark::State& state) {
+    const BenchFiles& f = state.range(0) == 1 ? SpriteFiles() : Files();
+    MessageBoxCloser boxes;
+    GuiHost host;
+    Workspace ws(&host);
+    auto w = std::make_unique<TWindows>(CreateWindows(ws, host, PathToUtf8(f.programDir) + "/"));
+    ShowWindows(*w);
+    if (!w->form1->OpenContainerFile(QString::fromStdString(PathToUtf8(f.container))))
+        throw std::runtime_error("GUI open failed");
+    QApplication::processEvents();
+    TGridView* grids[3] = {w->form1->AnlagenGrid, w->form1->ShadowSheet->ShadowsGrid,
+                           w->form1->EffectsSheet->EffectsGrid};
+    std::vector<double> times;
+    int step = 0;
+    for (auto _ : state) {
+        TGridView* grid = grids[step % 3];
+        const int rows = grid->GridModel()->Grid().RowCount() - 1;
+        const int row = 1 + static_cast<int>((int64_t{step} * 7919) % std::max(rows, 1));
+        ++step;
+        const auto t0 = Clock::now();
+        emit grid->MouseUp(0, row, Qt::LeftButton);
+        QApplication::processEvents();
+        times.push_back(Millis(Clock::now() - t0));
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["messages"] = static_cast<double>(boxes.messages.size());
+    if (!boxes.messages.empty())
+        std::fprintf(stderr, "first message: %s\n", boxes.messages.front().toUtf8().constData());
+    if (!times.empty()) {
+        state.counters["median_ms"] = times[times.size() / 2];
+        state.counters["worst_ms"] = times.back();
+    }
+    w->form1->close();
+    QApplication::processEvents();
+    w.reset();
+}
+
+BENCHMARK(BM_GuiSelectItem)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
 

@@ -55,6 +55,7 @@ void RefuseOverwrite(const std::filesystem::path& input, const std::filesystem::
 
 // Each group of commands registers itself here.
 void RegisterContainerCommands(CLI::App& app, CliContext& ctx);  // items, show, palettes, testsave
+void RegisterDetailsCommands(CLI::App& app, CliContext& ctx);    // details
 void RegisterGraphicsCommands(CLI::App& app, CliContext& ctx);   // export, render
 void RegisterBGruppenCommands(CLI::App& app, CliContext& ctx);   // bgruppen ...
 void RegisterReportCommands(CLI::App& app, CliContext& ctx);     // report

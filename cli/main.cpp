@@ -190,6 +190,7 @@ int main(int argc, char** argv) {
                    "Write every debug-log line of the command to FILE (CR LF)")
         ->type_name("FILE");
     RegisterContainerCommands(app, ctx);
+    RegisterDetailsCommands(app, ctx);
     RegisterGraphicsCommands(app, ctx);
     RegisterBGruppenCommands(app, ctx);
     RegisterReportCommands(app, ctx);

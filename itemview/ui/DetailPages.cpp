@@ -12,6 +12,10 @@
 
 namespace gw {
 
+namespace {
+constexpr int kSingleWidth = 100;  // a panel of a single: "-12345.678900" and its frame
+}  // namespace
+
 QWidget* BuildEntryLine(TItemFields& f) {
     auto* box = new QWidget;
     auto* grid = new QGridLayout(box);
@@ -181,7 +185,8 @@ QWidget* BuildGroupPage(TItemFields& f, int g) {
     auto* page = new QWidget;
     page->setObjectName(kPageNames[g]);
     auto* grid = new QGridLayout(page);
-    PairGrid pairs(grid, 4);
+    // Three pairs a row: a single's six decimals need the room.
+    PairGrid pairs(grid, 3);
     const int adr = 24 + 7 * g;  // first position panel of the group: 24, 31, 38
     auto adrPanel = [&](int n) { return f.ObjectAdrPanel[n] = NewPanel(Num("ObjectAdrPanel", n)); };
 
@@ -199,7 +204,9 @@ QWidget* BuildGroupPage(TItemFields& f, int g) {
         const int sizeNo = g == 0 ? 6 : 7;
         const int wordNo = g == 0 ? 1 : 8;
         for (int i = first; i < first + 6; ++i)
-            f.ObjectEntry2Panel[i] = NewPanel(Num("ObjectEntry2Panel", i), 80);
+            f.ObjectEntry2Panel[i] =
+                NewPanel(Num("ObjectEntry2Panel", i),
+                         i >= wordNo + 2 && i <= wordNo + 4 ? kSingleWidth : 80);
         pairs.Add("Größe:", f.ObjectEntry2Panel[sizeNo]);
         pairs.Add("Word 1:", f.ObjectEntry2Panel[wordNo]);
         pairs.Add("Word 2:", f.ObjectEntry2Panel[wordNo + 1]);
@@ -212,7 +219,8 @@ QWidget* BuildGroupPage(TItemFields& f, int g) {
     pairs.NewRow();
     const int body = 1 + 14 * g;
     for (int i = 0; i < 14; ++i) {
-        f.ObjectBody2Panel[body + i] = NewPanel(Num("ObjectBody2Panel", body + i), 80);
+        f.ObjectBody2Panel[body + i] =
+            NewPanel(Num("ObjectBody2Panel", body + i), i < 6 ? 80 : kSingleWidth);
         pairs.Add(i < 6 ? QString("Word %1:").arg(i + 1) : QString("Single %1:").arg(i - 5),
                   f.ObjectBody2Panel[body + i]);
         if (i == 5)

@@ -7,7 +7,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "core/ItemRecord.h"
 #include "itemview/ui/ItemFields.h"
 #include "itemview/ui/ViewParts.h"
 
@@ -22,7 +21,7 @@ MaskPanel::MaskPanel(TItemFields& fields, QWidget* parent) : QWidget(parent) {
     layout->addWidget(MasksPageControl);
     layout->addWidget(FirePageControl);
     layout->addStretch();
-    maskBoxes = TMaskBoxes(MaskColours().background);
+    ShowPictures(TMaskBoxes(MaskColours().background));
 }
 
 void MaskPanel::BuildMaskPages(TItemFields& f) {
@@ -206,44 +205,10 @@ TMaskColours MaskPanel::MaskColours() const {
     return colours;
 }
 
-void MaskPanel::ShowMaskBox(int k) {
-    static constexpr int kBoxes = 5;
-    TImageBox* const boxes[kBoxes] = {PaintBox1, PaintBox2, PaintBox3, PaintBox4, PaintBox5};
-    const int b = k >= 0 && k < kBoxes ? k : kBoxes - 1;
-    boxes[b]->SetPicture(ToQImage(maskBoxes.paintBox[static_cast<size_t>(b)]));
-}
-
-void MaskPanel::ClearMaskBox(int k) {
-    gw::ClearMaskBox(maskBoxes, k, MaskColours().background);
-    ShowMaskBox(k >= 0 && k <= 3 ? k : 4);
-}
-
-void MaskPanel::PaintMaskBox(const TItemRecord& item, int k) {
-    // A drawing that stops at a cell it cannot draw keeps the cells drawn before.
-    OnExit show([this, k] { ShowMaskBox(k >= 0 && k <= 2 ? k : 4); });
-    gw::PaintMaskBox(maskBoxes, item, k, MaskColours());
-}
-
-void MaskPanel::PaintBox4Paint(const TItemRecord& item) {
-    OnExit show([this] { ShowMaskBox(3); });
-    PaintHeightMapBox(maskBoxes, item, MaskColours());
-}
-
-void MaskPanel::ShowItemPictures(const TItemRecord& item) {
-    ClearMaskBox(3);
-    ClearMaskBox(4);
-    // A mask the item does not have is not left showing the previous item's.
-    const TMaskChunk* masks[3] = {&item.walkMask, &item.shotMask, &item.ownMask};
-    for (int k = 0; k < 3; ++k) {
-        if (masks[k]->position > 0)
-            PaintMaskBox(item, k);
-        else
-            ClearMaskBox(k);
-    }
-    if (item.highMap.position > 0)
-        PaintBox4Paint(item);
-    if (item.conpo2.size + item.entrance.size > 0)
-        PaintMaskBox(item, 3);
+void MaskPanel::ShowPictures(const TMaskBoxes& boxes) {
+    TImageBox* const shown[5] = {PaintBox1, PaintBox2, PaintBox3, PaintBox4, PaintBox5};
+    for (size_t k = 0; k < 5; ++k)
+        shown[k]->SetPicture(ToQImage(boxes.paintBox[k]));
 }
 
 }  // namespace gw

@@ -16,24 +16,16 @@ namespace gw {
 class TImageBox;
 class TPanel;
 struct TItemFields;
-struct TItemRecord;
 
 class MaskPanel : public QWidget {
     Q_OBJECT
   public:
     explicit MaskPanel(TItemFields& fields, QWidget* parent = nullptr);
 
-    // The picture part of the item details: masks, height map and connection picture of the
-    // item. A mask box whose mask is absent is cleared.
-    void ShowItemPictures(const TItemRecord& item);
-    // k 0 .. 3: PaintBox1 .. PaintBox4; any other value PaintBox5.
-    void ClearMaskBox(int k);
-    // k 0 walk, 1 shot, 2 own mask, any other value the connection picture.
-    void PaintMaskBox(const TItemRecord& item, int k);
-    void PaintBox4Paint(const TItemRecord& item);  // the height map
-
-    // What PaintBox1 .. PaintBox5 show, as drawn by the core.
-    TMaskBoxes maskBoxes;
+    // PaintBox1 .. PaintBox5 show the pictures the core drew.
+    void ShowPictures(const TMaskBoxes& boxes);
+    // The colours the pictures are drawn in: the button face and the two colour panels.
+    TMaskColours MaskColours() const;
 
     QTabWidget* MasksPageControl;
     TImageBox* PaintBox1;  // walk mask, 200 x 200
@@ -49,9 +41,6 @@ class MaskPanel : public QWidget {
     void BuildMaskPages(TItemFields& f);
     void BuildFirePages(TItemFields& f);
     QWidget* BuildConnectionPage(TItemFields& f);
-
-    TMaskColours MaskColours() const;
-    void ShowMaskBox(int k);
 };
 
 }  // namespace gw

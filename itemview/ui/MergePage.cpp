@@ -78,4 +78,8 @@ MergePage::MergePage(Workspace& workspace) : QWidget(nullptr), ws(workspace) {
     layout->addWidget(MergeMemo, 1);
 }
 
+void MergePage::ShowDetails(const TItemDetails& details) {
+    binder_.Bind(details);
+}
+
 }  // namespace gw

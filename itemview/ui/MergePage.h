@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <array>
 
+#include "itemview/ui/DetailsBinder.h"
 #include "ui/Controls.h"
 
 class QLabel;
@@ -12,11 +13,14 @@ class QPlainTextEdit;
 namespace gw {
 
 class Workspace;
+struct TItemDetails;
 
 class MergePage : public QWidget {
     Q_OBJECT
   public:
     explicit MergePage(Workspace& ws);
+    // The merge page's part of the item details: the ID, the merge panels and MergeMemo.
+    void ShowDetails(const TItemDetails& details);
 
     Workspace& ws;
 
@@ -48,6 +52,9 @@ class MergePage : public QWidget {
     TPanel* MergeNamePanelS;
     TPanel* MergeNamePanelE;
     QPlainTextEdit* MergeMemo;
+
+  private:
+    TDetailsBinder binder_{this};
 };
 
 }  // namespace gw

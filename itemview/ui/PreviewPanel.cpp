@@ -1,12 +1,18 @@
 #include "itemview/ui/PreviewPanel.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QLabel>
+#include <QPixmap>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/ContainerState.h"
 #include "core/Primitives.h"
+#include "core/Text.h"
+#include "core/TextLists.h"
 #include "graphics/BlockRender.h"
 #include "graphics/ColourTables.h"
 #include "graphics/GraphicsState.h"
@@ -90,16 +96,83 @@ QRect PreviewPanel::CellBounds() const {
     return bounds;
 }
 
-void PreviewPanel::ShowItem(const TItemRecord& item, int mode) {
-    const bool haveTable = SelectItemColourTable(ws.ForGraphics(), item, GroupForRenderMode(mode));
-    emit ColourTableChanged();
-    if (!haveTable)
-        return;  // the table does not exist; the debug log says so
-    emit ShowRequested();
-    shownItemId_ = item.entry.id;
+void PreviewPanel::SetShownItem(std::optional<int32_t> id, int mode) {
+    shownItemId_ = id;
     shownMode_ = mode;
-    OnExit show([this] { ShowPreviews(); });
-    RenderItemBlocks(ws.ForGraphics(), mode, false);
+    SetToolTips();
+}
+
+const TItemRecord* PreviewPanel::ShownRecord() const {
+    if (!shownItemId_)
+        return nullptr;
+    for (const auto& record : ws.container.itemList)
+        if (record->entry.id == *shownItemId_)
+            return record.get();
+    return nullptr;
+}
+
+const TBshBlock* PreviewPanel::ShownBlock(int i) const {
+    const TItemRecord* item = ShownRecord();
+    if (!item || i < 0 || ws.graphics.activeZoom < 0 || ws.graphics.activeZoom > 2)
+        return nullptr;
+    const auto& blocks = item->group(GroupForRenderMode(shownMode_))
+                             .zoom[static_cast<size_t>(ws.graphics.activeZoom)]
+                             .blocks;
+    return static_cast<size_t>(i) < blocks.size() ? &blocks[static_cast<size_t>(i)] : nullptr;
+}
+
+void PreviewPanel::SetToolTips() {
+    const TextList& encodings = ws.texts.BmpEncodingList;
+    for (int i = 0; i < kPreviewCount; ++i) {
+        TImageBox* box = previewCells[static_cast<size_t>(i)];
+        if (!box)
+            continue;
+        const TBshBlock* b = ShownBlock(i);
+        if (!b || !ws.graphics.render.previewCells[static_cast<size_t>(i)].visible) {
+            box->setToolTip({});
+            continue;
+        }
+        QString encoding = QString::number(b->encoding);
+        if (b->encoding < encodings.size())
+            encoding += " (" + ToQ(encodings[b->encoding]) + ")";
+        box->setToolTip(QString("Block %1: %2\n%3 \u00d7 %4 Pixel\nKodierung %5")
+                            .arg(i)
+                            .arg(ToQ(ConvertToUtf8(b->name)))
+                            .arg(b->width)
+                            .arg(b->height)
+                            .arg(encoding));
+    }
+}
+
+void PreviewPanel::ShowEnlarged(int i) {
+    const TItemRecord* item = ShownRecord();
+    const TBshBlock* block = ShownBlock(i);
+    const TColourTable* table = CurrentColourTable(ws.graphics);
+    if (!item || !block || !table)
+        return;
+    const TGraphicsContext gx = ws.ForGraphics();
+    const TBlockPixels* px = DecodeBlock(gx, item->group(GroupForRenderMode(shownMode_)), i, 0,
+                                         TransparentIndex(ws.graphics), BlackIndex(ws.graphics));
+    if (!px || px->width <= 0 || px->height <= 0)
+        return;
+    QImage image = ToQImage(BlockImage(*px, table->colours, ws.graphics.render.alphaCheck));
+    // Whole multiples of the block's pixels, up to about 640 pixels on the longer side.
+    const int factor = std::clamp(640 / std::max(image.width(), image.height()), 1, 8);
+    image = image.scaled(image.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    auto* dialog = new QDialog(window());
+    dialog->setObjectName("BlockEnlargedDialog");
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(previewCells[static_cast<size_t>(i)]->toolTip().section('\n', 0, 0));
+    auto* label = new QLabel;
+    label->setObjectName("BlockEnlargedImage");
+    label->setPixmap(QPixmap::fromImage(image));
+    auto* area = new QScrollArea;
+    area->setWidget(label);
+    area->setAlignment(Qt::AlignCenter);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(area);
+    dialog->resize(std::min(image.width() + 40, 900), std::min(image.height() + 40, 700));
+    dialog->show();
 }
 
 bool PreviewPanel::RenderShownItem() {
@@ -120,11 +193,18 @@ bool PreviewPanel::RenderShownItem() {
 
 void PreviewPanel::Zoom0RadioButtonClick(const QRadioButton* button) {
     ws.graphics.activeZoom = Tag(button);
+    OnExit tips([this] { SetToolTips(); });
     RenderShownItem();
 }
 
 bool PreviewPanel::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonDblClick && watched != this)
+        for (int i = 0; i < kPreviewCount; ++i)
+            if (previewCells[static_cast<size_t>(i)] == watched) {
+                RunAction(this, [this, i] { ShowEnlarged(i); });
+                return true;
+            }
     if (watched != this && (type == QEvent::Move || type == QEvent::Resize ||
                             type == QEvent::Show || type == QEvent::Hide))
         emit CellsChanged();

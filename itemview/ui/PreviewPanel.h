@@ -16,6 +16,7 @@ namespace gw {
 
 class TImageBox;
 class Workspace;
+struct TBshBlock;
 struct TItemRecord;
 
 class PreviewPanel : public QWidget {
@@ -30,9 +31,11 @@ class PreviewPanel : public QWidget {
     // The canvas area the shown cells cover; empty when none is shown.
     QRect CellBounds() const;
 
-    // Chooses the item's colour table for the render mode and, when it exists, renders the
-    // item's blocks as previews and keeps item and mode for a zoom change.
-    void ShowItem(const TItemRecord& item, int mode);
+    // The item and render mode whose previews the cells show (none: no previews), kept for a
+    // zoom change; each shown cell gets the tooltip of its block.
+    void SetShownItem(std::optional<int32_t> id, int mode);
+    // The block of a shown preview cell at its full size, enlarged, in a window of its own.
+    void ShowEnlarged(int i);
     // The previews of the item that the view shows, rendered again for the mode (after a zoom
     // change). Returns false when no item is shown or it cannot be rendered.
     bool RenderShownItem();
@@ -62,6 +65,10 @@ class PreviewPanel : public QWidget {
 
   private:
     QWidget* BuildZoomSheet();
+    // The record of the shown item and its block i at the active zoom level, or nullptr.
+    const TItemRecord* ShownRecord() const;
+    const TBshBlock* ShownBlock(int i) const;
+    void SetToolTips();
 
     // The item and render mode of the last selection that rendered previews.
     std::optional<int32_t> shownItemId_;

@@ -1,16 +1,18 @@
 #include "itemview/ui/ViewPage.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <charconv>
 
 #include "core/ContainerState.h"
 #include "core/Errors.h"
 #include "core/Primitives.h"
 #include "graphics/GraphicsState.h"
+#include "graphics/MaskPictures.h"
 #include "itemview/ui/AnimationPanel.h"
 #include "itemview/ui/DetailPages.h"
 #include "itemview/ui/MaskPanel.h"
@@ -19,6 +21,7 @@
 #include "session/Workspace.h"
 #include "ui/ActionBoundary.h"
 #include "ui/GridView.h"
+#include "ui/StringGridModel.h"
 
 namespace gw {
 
@@ -26,16 +29,6 @@ namespace {
 
 constexpr int kDetailsWidth = 512;  // the details column, left of the previews
 constexpr int kMasksLeft = 884;     // masks and point lists, right of the widest preview layout
-
-// The item ID in column 0 of a grid row.
-int32_t GridId(const std::string& text) {
-    int32_t id = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, id);
-    if (text.empty() || ec != std::errc() || ptr != end)
-        throw ConversionError("\"" + text + "\" is an invalid integer");
-    return id;
-}
 
 }  // namespace
 
@@ -118,37 +111,102 @@ void ViewPage::CreatePreviewCells() {
 // --- Item selection ---------------------------------------------------------------------
 
 void ViewPage::ConnectItemGrids(std::initializer_list<TGridView*> grids) {
-    for (TGridView* grid : grids)
+    grids_.assign(grids.begin(), grids.end());
+    for (TGridView* grid : grids) {
         connect(grid, &TGridView::MouseUp, this, [this, grid](int, int row, Qt::MouseButton) {
             RunAction(this, [this, grid, row] { EffectsGridMouseUp(*grid, row); });
         });
+        // The keyboard moves the highlight (arrow keys, Page Up/Down, typing an ID): the view
+        // follows. A mouse click is handled at its mouse-up.
+        connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this, grid](const QModelIndex& current) {
+                    if (syncing_ || !current.isValid() ||
+                        QGuiApplication::mouseButtons() != Qt::NoButton)
+                        return;
+                    const int row = grid->GridModel()->GridRow(current.row());
+                    RunAction(this, [this, grid, row] { EffectsGridMouseUp(*grid, row); });
+                });
+    }
 }
 
 void ViewPage::EffectsGridMouseUp(const TGridView& grid, int row) {
     if (ws.container.containerBusy)
         return;
     const int mode = Tag(&grid);
-    ws.graphics.render.shownBlockCount = 0;
     PageControl3->setCurrentWidget(NormalTab);
-    if (row <= 0)
-        return;
-    ShowEffectsTab->StopAnimation();
-    SelectItemById(ws.container, GridId(grid.GridModel()->Grid().Cell(0, row)));
-    const TItemRecord* item = ws.container.currentItem;
-    if (!item)
-        return;
-    // The field panels and memos of the details view come with ShowItemDetails; until then
-    // its pictures are drawn here, under the same condition.
-    if (item->head.byte1 > 0)
-        ShowItemPictures();
-    if (item->colors.position <= 0)
-        return;
-    Previews->ShowItem(*item, mode);
+    view.maskColours = Masks->MaskColours();
+    view.decimalSeparator = ToUtf8(locale().decimalPoint());
+    const int64_t before = view.selections;
+    TGridSelection result = TGridSelection::NoRow;
+    // Shown also when the selection stops at bad data: what was filled before stays.
+    OnExit show([&] {
+        if (!ws.graphics.render.animation.enabled)
+            ShowEffectsTab->StopAnimation();
+        if (view.selections == before)
+            return;
+        const TItemRecord* item = ws.container.currentItem;
+        shownId_ = item ? std::optional(item->entry.id) : std::nullopt;
+        Previews->SetShownItem(result == TGridSelection::Rendered ? shownId_ : std::nullopt, mode);
+        ShowView();
+        if (item && item->colors.position > 0)
+            emit ColourTableChanged();
+        if (result == TGridSelection::Rendered)
+            emit ShowRequested();
+        if (item && &grid != grids_.front())
+            HighlightInItemGrid(item->entry.id);
+    });
+    result = gw::EffectsGridMouseUp(ws, view, mode, row);
 }
 
-void ViewPage::ShowItemPictures() {
-    if (const TItemRecord* item = ws.container.currentItem)
-        Masks->ShowItemPictures(*item);
+void ViewPage::HighlightInItemGrid(int32_t id) {
+    TGridView* items = grids_.front();
+    const TStringGrid& grid = ItemGridOf(ws, Tag(items));
+    const std::string text = std::to_string(id);
+    for (int r = 1; r < grid.RowCount(); ++r) {
+        if (grid.Cell(0, r) != text)
+            continue;
+        const QModelIndex index = items->model()->index(r - items->GridModel()->GridRow(0), 0);
+        syncing_ = true;
+        OnExit done([this] { syncing_ = false; });
+        items->selectionModel()->setCurrentIndex(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        items->scrollTo(index);
+        return;
+    }
+}
+
+void ViewPage::ShowView() {
+    binder_.Bind(view.details);
+    Masks->ShowPictures(view.maskBoxes);
+    Previews->ShowPreviews();
+    emit DetailsShown();
+}
+
+void ViewPage::ClearView() {
+    ShowEffectsTab->StopAnimation();
+    const TMaskColours colours = Masks->MaskColours();
+    view = TItemView();
+    view.maskColours = colours;
+    view.maskBoxes = TMaskBoxes(colours.background);
+    shownId_.reset();
+    ws.graphics.render.shownBlockCount = 0;
+    for (TPreviewCell& cell : ws.graphics.render.previewCells)
+        cell.visible = false;
+    Previews->SetShownItem(std::nullopt, 0);
+    ShowView();
+}
+
+void ViewPage::RedrawPictures() {
+    view.maskColours = Masks->MaskColours();
+    const TItemRecord* item = nullptr;
+    if (shownId_)
+        for (const auto& record : ws.container.itemList)
+            if (record->entry.id == *shownId_) {
+                item = record.get();
+                break;
+            }
+    OnExit show([this] { Masks->ShowPictures(view.maskBoxes); });
+    ShowItemPictures(view, item);
 }
 
 void ViewPage::PageControl3Change() {

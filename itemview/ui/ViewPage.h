@@ -12,7 +12,12 @@
 #include <QWidget>
 #include <initializer_list>
 
+#include <optional>
+#include <vector>
+
+#include "itemview/ui/DetailsBinder.h"
 #include "itemview/ui/ItemFields.h"
+#include "session/ItemDetails.h"
 
 class QScrollArea;
 class QTabWidget;
@@ -40,18 +45,26 @@ class ViewPage : public QWidget {
     void UpdateCanvasSize();
 
     // Connects the mouse-up (and Enter) of the item grids to EffectsGridMouseUp; the grid's
-    // tag is the render mode.
+    // tag is the render mode. Moving a grid's highlight with the keyboard selects its item
+    // too, and a selection in the shadow or effects grid moves the item grid's highlight to
+    // the same item. The first grid is the item grid.
     void ConnectItemGrids(std::initializer_list<TGridView*> grids);
-    // Selecting the item of a grid row: makes it currentItem, draws its pictures, chooses its
-    // colour table and renders its blocks as previews. Ignored while containerBusy.
+    // Selecting the item of a grid row: makes it currentItem, fills the details, draws its
+    // pictures, chooses its colour table and renders its blocks as previews. Ignored while
+    // containerBusy.
     void EffectsGridMouseUp(const TGridView& grid, int row);
-    // The picture part of the item details for currentItem: masks, height map and connection
-    // picture.
-    void ShowItemPictures();
+    // The controls, pictures and previews show `view` and the render state.
+    void ShowView();
+    // Empties the view, its pictures and previews (another container was opened).
+    void ClearView();
+    // The pictures of the shown item drawn again in the colours of the colour panels.
+    void RedrawPictures();
     void PageControl3Change();
 
     Workspace& ws;
     TItemFields fields;
+    // The content of the view's controls and its pictures, as the core computes them.
+    TItemView view;
 
     QTabWidget* PageControl2;  // HEAD, PROD3, Version/Prodtype, Colors/Other, ZoomSheet
     QTabWidget* PageControl3;  // Normal .. Show Effect
@@ -65,13 +78,22 @@ class ViewPage : public QWidget {
     void ColourTableChanged();
     // The page wants to be the shown page of the page control.
     void ShowRequested();
+    // The details were filled anew: the merge page shows its part of them.
+    void DetailsShown();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QWidget* BuildDetailsColumn();
+    void HighlightInItemGrid(int32_t id);
     void ScheduleCanvasUpdate();
+
+    // The ID of the item the view shows, for drawing its pictures again.
+    std::optional<int32_t> shownId_;
+    TDetailsBinder binder_{this};
+    std::vector<TGridView*> grids_;
+    bool syncing_ = false;  // moving the item grid's highlight to the selected item
 
     QScrollArea* scroll_;
     QWidget* canvas_;

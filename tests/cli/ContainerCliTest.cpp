@@ -297,7 +297,7 @@ TEST(ContainerCli, UnknownCommandsAreNamed) {
         {"bgruppen shwo x", "Unknown command \"bgruppen shwo\"; did you mean \"bgruppen show\"?"},
         {"xyzzy",
          "Unknown command \"xyzzy\"; the commands are: items, show, palettes, testsave, "
-         "export, render, bgruppen, report"},
+         "details, export, render, bgruppen, report"},
         {"", "A subcommand is required"},
     };
     for (const Case& c : cases) {

@@ -144,13 +144,14 @@ TEST(SpriteView, TheRowHandlerFollowsItsRules) {
                 Rgba(static_cast<uint8_t>(face.red()), static_cast<uint8_t>(face.green()),
                      static_cast<uint8_t>(face.blue())));
 
-    // No COLORS chunk: the item becomes current, but keeps the pages and previews as they were.
+    // No COLORS chunk: the item becomes current without a page switch, and the previous
+    // item's previews are no longer shown.
     form.PageControl1->setCurrentWidget(form.CreateSheet);
-    const QImage before = v.Preview(0).Picture();
     v.run.ClickRow(0, 3);
     EXPECT_EQ(v.CurrentId(), test::kPlainItem);
     EXPECT_EQ(form.PageControl1->currentWidget(), form.CreateSheet);
-    EXPECT_EQ(v.Preview(0).Picture(), before);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(v.Preview(i).isHidden()) << i;
 
     // The title row only resets the animation's block count and the graphics page.
     page.PageControl3->setCurrentIndex(3);
