@@ -319,8 +319,12 @@ bool RenderItemBlocks(const TGraphicsContext& gx, int mode, bool save) {
     }
 
     const TReleaseBlockMemory release{gx.graphics.render, false};
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
+        // A stopped export ends between two files; the files written so far stay.
+        if (save && i > 0 && gx.Host().CancelRequested())
+            break;
         RenderBlock(gx, job, i);
+    }
     gx.graphics.render.shownBlockCount = n;
     return true;
 }
@@ -354,8 +358,14 @@ bool ExportBitmaps(const TGraphicsContext& gx, bool normal, bool shadows, bool e
     TExportUserPanel keepUserPanel(gx);
     const TReleaseBlockMemory release{gx.graphics.render, true};
     int position = 0;
+    bool stopped = false;
     auto run = [&](const TStringGrid& grid, int rows, const char* name, int mode) {
-        for (int r = 1; r <= rows; ++r) {
+        for (int r = 1; r <= rows && !stopped; ++r) {
+            // Asked between two files: a stopped export ends here, the files written stay.
+            if (host.CancelRequested()) {
+                stopped = true;
+                return;
+            }
             ExportItemBitmaps(gx, GridNumber(grid.Cell(0, r), name), mode);
             host.SetProgress(ProgressBar::Save, ++position, max);
         }
