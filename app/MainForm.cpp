@@ -3,19 +3,26 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -31,16 +38,20 @@
 #include "bgruppen/ui/InputForm.h"
 #include "core/Container.h"
 #include "core/ContainerState.h"
+#include "core/Errors.h"
 #include "core/Primitives.h"
 #include "core/Settings.h"
 #include "core/Text.h"
+#include "core/WindowSettings.h"
 #include "graphics/GraphicsState.h"
 #include "graphics/ui/PalettePage.h"
 #include "itemview/ui/EffectsPage.h"
 #include "itemview/ui/MaskPanel.h"
 #include "itemview/ui/MergePage.h"
+#include "itemview/ui/PreviewPanel.h"
 #include "itemview/ui/ShadowPage.h"
 #include "itemview/ui/ViewPage.h"
+#include "sample/SampleContainer.h"
 #include "session/OpenContainer.h"
 #include "session/Workspace.h"
 #include "session/ui/CreatePage.h"
@@ -159,6 +170,21 @@ void ScrollPageContents(QWidget* page) {
     pageLayout->addWidget(area);
 }
 
+// Notes the window's geometry (when given) and an opened container in the settings file. The
+// program goes on when the file cannot be written: what is remembered is a convenience.
+void RememberWindow(const TSettingsState& settings, const QWidget* window,
+                    const std::string& openedFile) {
+    try {
+        TWindowSettings w = ReadWindowSettings(settings);
+        if (window)
+            w.geometry = window->saveGeometry().toHex().toStdString();
+        if (!openedFile.empty())
+            AddRecentFile(w, openedFile);
+        WriteWindowSettings(settings, w);
+    } catch (const std::exception&) {
+    }
+}
+
 }  // namespace
 
 TForm1::TForm1(Workspace& workspace, GuiHost& guiHost, std::string programDir, QWidget* parent)
@@ -170,8 +196,16 @@ TForm1::TForm1(Workspace& workspace, GuiHost& guiHost, std::string programDir, Q
 
     OpenButton = new QPushButton(central);
     OpenButton->setObjectName("OpenButton");
-    OpenButton->setShortcut(QKeySequence::Open);
+    // Ctrl+O is the menu's: the button's caption brings its own Alt shortcut.
     connect(OpenButton, &QPushButton::clicked, this, [this] { OpenButtonClick(); });
+    SampleButton = new QPushButton("Beispielcontainer öffnen", central);
+    SampleButton->setObjectName("SampleButton");
+    SampleButton->setToolTip(
+        "Öffnet einen kleinen Container, den Gildwerk selbst mitbringt: "
+        "jede Seite lässt sich damit ohne die Dateien des Spiels ausprobieren");
+    connect(SampleButton, &QPushButton::clicked, this,
+            [this] { RunAction(this, [this] { OpenSampleClick(); }); });
+    SampleFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     OpenDialog1 = new QFileDialog(this);
     OpenDialog1->setObjectName("OpenDialog1");
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
@@ -204,6 +238,16 @@ TForm1::TForm1(Workspace& workspace, GuiHost& guiHost, std::string programDir, Q
             &PalettePage::UpdatePalettePage);
     connect(CreateSheet, &CreatePage::StatusMessage, this,
             [this](const QString& text) { statusBar()->showMessage(text, 15000); });
+    connect(CreateSheet, &CreatePage::ExportStarting, this, [this] { host.ClearCancel(); });
+    connect(CreateSheet->CancelExportButton, &QPushButton::clicked, this,
+            [this] { host.RequestCancel(); });
+    connect(CreateSheet, &CreatePage::ZoomSelected, this, [this](int zoom) {
+        QRadioButton* buttons[] = {ViewSheet->Previews->Zoom0RadioButton,
+                                   ViewSheet->Previews->Zoom1RadioButton,
+                                   ViewSheet->Previews->Zoom2RadioButton};
+        if (zoom >= 0 && zoom <= 2)
+            buttons[zoom]->setChecked(true);
+    });
     connect(ViewSheet, &ViewPage::ShowRequested, PageControl1,
             [this] { PageControl1->setCurrentWidget(ViewSheet); });
     for (QWidget* page :
@@ -249,6 +293,7 @@ TForm1::TForm1(Workspace& workspace, GuiHost& guiHost, std::string programDir, Q
 
     auto* top = new QHBoxLayout;
     top->addWidget(OpenButton);
+    top->addWidget(SampleButton);
     top->addWidget(PfadPanel, 1);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -265,8 +310,104 @@ TForm1::TForm1(Workspace& workspace, GuiHost& guiHost, std::string programDir, Q
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size() - QSize(40, 60));
     resize(size);
+    setAcceptDrops(true);
+    CreateMenus();
 
     FormCreate();
+}
+
+void TForm1::CreateMenus() {
+    FileMenu = menuBar()->addMenu("&Datei");
+    FileMenu->setObjectName("FileMenu");
+    OpenAction = FileMenu->addAction("Container &öffnen …", this, [this] { OpenButtonClick(); });
+    OpenAction->setObjectName("OpenAction");
+    OpenAction->setShortcut(QKeySequence::Open);
+    SampleAction = FileMenu->addAction("&Beispielcontainer öffnen", this,
+                                       [this] { RunAction(this, [this] { OpenSampleClick(); }); });
+    SampleAction->setObjectName("SampleAction");
+    // The containers opened last, read from the settings file each time the menu opens.
+    QMenu* recent = FileMenu->addMenu("&Zuletzt geöffnet");
+    recent->setObjectName("RecentMenu");
+    connect(recent, &QMenu::aboutToShow, this, [this, recent] {
+        recent->clear();
+        const TWindowSettings window = ReadWindowSettings(ws.settings);
+        int n = 0;
+        for (const std::string& file : window.recentFiles) {
+            const QString name = ToQ(file);
+            QAction* a = recent->addAction(QString("&%1 %2").arg(++n).arg(name), this,
+                                           [this, name] { OpenContainerFile(name); });
+            a->setObjectName(QString("RecentAction%1").arg(n));
+        }
+        if (n == 0)
+            recent->addAction("(keine)")->setEnabled(false);
+    });
+    FileMenu->addSeparator();
+    QAction* quit = FileMenu->addAction("&Beenden", this, [this] { close(); });
+    quit->setObjectName("QuitAction");
+    quit->setShortcut(QKeySequence::Quit);
+
+    // The create page's buttons, through the buttons so that their checks apply.
+    ExportMenu = menuBar()->addMenu("&Export");
+    ExportMenu->setObjectName("ExportMenu");
+    auto click = [this](const char* text, QPushButton* button, QKeySequence keys) {
+        QAction* a = ExportMenu->addAction(text, button, [button] {
+            if (button->isEnabled())
+                button->click();
+        });
+        a->setObjectName(button->objectName() + "Action");
+        a->setShortcut(keys);
+    };
+    click("&Alle Bilder exportieren", CreateSheet->SaveAllBitmapsButton, QKeySequence("Ctrl+E"));
+    click("&Schatten exportieren", CreateSheet->SaveSBitmapsButton, {});
+    click("&Effekte exportieren", CreateSheet->SaveEBitmapsButton, {});
+    click("Nur das a&ktuelle Objekt exportieren", CreateSheet->SaveCurrentItemButton,
+          QKeySequence("Ctrl+Shift+E"));
+    ExportMenu->addSeparator();
+    click("&Gebäudeliste speichern …", CreateSheet->SaveBuildingsButton, {});
+    click("Gebäudeliste (&kurz) speichern …", CreateSheet->SaveShBuildingsButton, {});
+    click("&BSH-Liste speichern", CreateSheet->SaveBSHList, {});
+
+    WindowMenu = menuBar()->addMenu("&Fenster");
+    WindowMenu->setObjectName("WindowMenu");
+    // One entry per page of the page control, Alt+1 .. Alt+7.
+    for (int i = 0; i < PageControl1->count(); ++i) {
+        QWidget* page = PageControl1->widget(i);
+        QAction* a = WindowMenu->addAction(PageControl1->tabText(i), this,
+                                           [this, page] { PageControl1->setCurrentWidget(page); });
+        a->setObjectName(page->objectName() + "Action");
+        a->setShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + i)));
+    }
+}
+
+void TForm1::OpenSampleClick() {
+    if (opening_)
+        return;
+    const std::filesystem::path dir = PathFromUtf8(ToUtf8(SampleFolder));
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec)
+        throw FileError("The folder \"" + PathToUtf8(dir) +
+                        "\" for the sample container could not be created: " + ec.message());
+    const std::filesystem::path file = dir / sample::kSampleFileName;
+    WriteFileAtomically(file, sample::SampleContainerBytes());
+    OpenContainerFile(ToQ(PathToUtf8(file)));
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!opening_ && urls.size() == 1 && urls.first().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (opening_ || urls.size() != 1 || !urls.first().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    const QString file = urls.first().toLocalFile();
+    // The drop returns to the other program first; the open runs right after.
+    QMetaObject::invokeMethod(
+        this, [this, file] { OpenContainerFile(file); }, Qt::QueuedConnection);
 }
 
 TForm1::~TForm1() = default;
@@ -298,6 +439,10 @@ void TForm1::FormCreate() {
             WriteSettings(ws.settings, false);
     });
     ReadSettings(ws.settings);
+    // The window's place and size as it was left.
+    const TWindowSettings window = ReadWindowSettings(ws.settings);
+    if (!window.geometry.empty())
+        restoreGeometry(QByteArray::fromHex(QByteArray::fromStdString(window.geometry)));
     const bool ok = RunAction(this, [&] {
         ViewSheet->FillTypeLists(ws.texts);
         ShowPaths();
@@ -403,6 +548,8 @@ bool TForm1::OpenContainerFile(const QString& fileName) {
         loaded = OpenContainer(ws, PathFromUtf8(ToUtf8(fileName)), options);
     });
     opening_ = false;
+    if (ok && loaded)
+        RememberWindow(ws.settings, nullptr, ToUtf8(fileName));
     return ok && loaded;
 }
 
@@ -415,6 +562,11 @@ void TForm1::SetCaptions() {
             throw std::logic_error("Control missing: " + c.control);
         SetControlCaption(control, ToQ(t.Main(c.line)));
     }
+    // The page entries of the window menu take the pages' captions.
+    for (int i = 0; i < PageControl1->count(); ++i)
+        if (auto* a =
+                WindowMenu->findChild<QAction*>(PageControl1->widget(i)->objectName() + "Action"))
+            a->setText(PageControl1->tabText(i));
     CreateSheet->AutoCheck->setToolTip(ToQ(t.Main(199)));
     CreateSheet->DissectButton->setToolTip(ToQ(t.Main(213)));
 
@@ -457,6 +609,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    if (!terminated_)
+        RememberWindow(ws.settings, this, {});
     QMainWindow::closeEvent(event);
     RunWhenIdle([form = QPointer<TForm1>(this)] {
         if (form)

@@ -18,7 +18,9 @@
 #include "session/Startup.h"
 #include "ui/Controls.h"
 
+class QAction;
 class QFileDialog;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QSplitter;
@@ -73,6 +75,11 @@ class TForm1 : public QMainWindow {
     // error.
     bool OpenContainerFile(const QString& fileName);
     bool Opening() const { return opening_; }
+    // Writes Gildwerk's sample container into SampleFolder and opens it.
+    void OpenSampleClick();
+    // Where OpenSampleClick writes the sample (the user's program-data folder; tests set
+    // their own).
+    QString SampleFolder;
 
     const std::string& ProgramDir() const { return programDir_; }
     // Where the directory dialog of the path panels starts.
@@ -82,6 +89,7 @@ class TForm1 : public QMainWindow {
     GuiHost& host;
 
     QPushButton* OpenButton;
+    QPushButton* SampleButton;  // "Open sample container", beside the open button
     QFileDialog* OpenDialog1;
     TPanel* PfadPanel;
     TStringGridModel* AnlagenGridModel;  // over ws.container.AnlagenGrid
@@ -97,6 +105,13 @@ class TForm1 : public QMainWindow {
     BGruppenPage* BGruppenSheet;
     QProgressBar* MainProgressBar;
 
+    // The menu bar: the window's commands with their shortcuts.
+    QMenu* FileMenu;
+    QMenu* ExportMenu;
+    QMenu* WindowMenu;  // the other windows; their "show" actions are added here
+    QAction* OpenAction;
+    QAction* SampleAction;
+
   signals:
     // The window was closed: the program ends.
     void Closed();
@@ -104,6 +119,8 @@ class TForm1 : public QMainWindow {
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void FormCreate();
@@ -112,6 +129,7 @@ class TForm1 : public QMainWindow {
     void SetCaptions();      // step 10
     void SetDetailLabels();  // step 12
     void Terminate(int exitCode);
+    void CreateMenus();
 
     std::string programDir_;
     QPointer<TForm2> hexForm_;

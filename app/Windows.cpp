@@ -5,10 +5,9 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSpinBox>
-#include <QStatusBar>
+#include <QMenu>
 #include <QStyle>
 #include <QTimer>
-#include <QToolButton>
 #include <algorithm>
 
 #include "app/GuiHost.h"
@@ -110,11 +109,8 @@ TWindows CreateWindows(Workspace& ws, GuiHost& host, const std::string& programD
     };
     w.hexWindowAction = MakeHexWindowAction(form2, &form1);
     form1.addAction(w.hexWindowAction);
-    auto* button = new QToolButton(&form1);
-    button->setObjectName("HexWindowButton");
-    button->setDefaultAction(w.hexWindowAction);
-    button->setAutoRaise(true);
-    form1.statusBar()->addPermanentWidget(button);
+    form1.WindowMenu->addSeparator();
+    form1.WindowMenu->addAction(w.hexWindowAction);
     return w;
 }
 

@@ -59,6 +59,7 @@ void RegisterDetailsCommands(CLI::App& app, CliContext& ctx);    // details
 void RegisterGraphicsCommands(CLI::App& app, CliContext& ctx);   // export, render
 void RegisterBGruppenCommands(CLI::App& app, CliContext& ctx);   // bgruppen ...
 void RegisterReportCommands(CLI::App& app, CliContext& ctx);     // report
-void RegisterHexCommands(CLI::App& app, CliContext& ctx);  // hexdump, find, stats, occurrences
+void RegisterHexCommands(CLI::App& app, CliContext& ctx);     // hexdump, find, stats, occurrences
+void RegisterSampleCommands(CLI::App& app, CliContext& ctx);  // sample
 
 }  // namespace gw::cli

@@ -195,6 +195,7 @@ int main(int argc, char** argv) {
     RegisterBGruppenCommands(app, ctx);
     RegisterReportCommands(app, ctx);
     RegisterHexCommands(app, ctx);
+    RegisterSampleCommands(app, ctx);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -2,9 +2,12 @@
 
 #include <charconv>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "core/Ini.h"
 #include "core/Text.h"
+#include "core/WindowSettings.h"
 
 namespace gw {
 
@@ -163,8 +166,50 @@ std::string SettingsText(const TSettingsState& settings, bool useCurrent) {
 }
 
 void WriteSettings(const TSettingsState& settings, bool useCurrent) {
+    // What the window remembers stays behind the paths.
+    WriteFileAtomically(
+        PathFromUtf8(settings.programDir + kSettingsFileName),
+        SettingsText(settings, useCurrent) + WindowSectionText(ReadWindowSettings(settings)));
+}
+
+namespace {
+constexpr const char* kWindowSection = "Fenster";
+}  // namespace
+
+TWindowSettings ReadWindowSettings(const TSettingsState& settings) {
+    const TIniFile ini = TIniFile::Load(PathFromUtf8(settings.programDir + kSettingsFileName));
+    TWindowSettings w;
+    if (const auto g = ini.Find(kWindowSection, "Geometrie"))
+        w.geometry = *g;
+    for (size_t i = 1; i <= kMaxRecentFiles; ++i)
+        if (const auto f = ini.Find(kWindowSection, "Datei" + std::to_string(i)); f && !f->empty())
+            w.recentFiles.push_back(PathFromIni(*f));
+    return w;
+}
+
+std::string WindowSectionText(const TWindowSettings& w) {
+    if (w.geometry.empty() && w.recentFiles.empty())
+        return {};
+    std::string t = std::string("[") + kWindowSection + "]\r\n";
+    // Only hexadecimal digits: nothing else could start a key of its own.
+    if (!w.geometry.empty() &&
+        w.geometry.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos)
+        t += "Geometrie=" + w.geometry + "\r\n";
+    for (size_t i = 0; i < w.recentFiles.size() && i < kMaxRecentFiles; ++i)
+        t += "Datei" + std::to_string(i + 1) + "=" + IniValue(w.recentFiles[i]) + "\r\n";
+    return t;
+}
+
+void WriteWindowSettings(const TSettingsState& settings, const TWindowSettings& window) {
     WriteFileAtomically(PathFromUtf8(settings.programDir + kSettingsFileName),
-                        SettingsText(settings, useCurrent));
+                        SettingsText(settings, true) + WindowSectionText(window));
+}
+
+void AddRecentFile(TWindowSettings& w, const std::string& file) {
+    std::erase(w.recentFiles, file);
+    w.recentFiles.insert(w.recentFiles.begin(), file);
+    if (w.recentFiles.size() > kMaxRecentFiles)
+        w.recentFiles.resize(kMaxRecentFiles);
 }
 
 void ReadSettings(TSettingsState& settings) {

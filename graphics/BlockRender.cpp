@@ -416,6 +416,7 @@ bool ExportBitmaps(const TGraphicsContext& gx, bool normal, bool shadows, bool e
     bool stopped = false;
     auto runGrid = [&](const TStringGrid& grid, int rows, const char* name, int mode) {
         for (int r = 1; r <= rows && !stopped; ++r) {
+            // Asked between two files: a stopped export ends here, the files written stay.
             if (host.CancelRequested()) {
                 stopped = true;
                 return;

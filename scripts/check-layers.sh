@@ -12,16 +12,17 @@ declare -A may=(
   [bgruppen]="core bgruppen"
   [hexview]="core hexview"
   [session]="core graphics bgruppen hexview session"
+  [sample]="core graphics sample"
   [ui]="core graphics bgruppen hexview session ui"
   [graphics/ui]="core graphics bgruppen hexview session ui graphics/ui"
   [bgruppen/ui]="core graphics bgruppen hexview session ui bgruppen/ui"
   [hexview/ui]="core graphics bgruppen hexview session ui hexview/ui"
   [itemview/ui]="core graphics bgruppen hexview session ui graphics/ui itemview/ui"
-  [session/ui]="core graphics bgruppen hexview session ui graphics/ui itemview/ui session/ui"
-  [app]="core graphics bgruppen hexview session ui graphics/ui bgruppen/ui hexview/ui itemview/ui session/ui app"
-  [cli]="core graphics bgruppen hexview session cli"
+  [session/ui]="core graphics bgruppen hexview session sample ui graphics/ui itemview/ui session/ui"
+  [app]="core graphics bgruppen hexview session sample ui graphics/ui bgruppen/ui hexview/ui itemview/ui session/ui app"
+  [cli]="core graphics bgruppen hexview session sample cli"
 )
-toolkit_free="core graphics bgruppen hexview session cli"
+toolkit_free="core graphics bgruppen hexview session sample cli"
 
 # The room of a file: its folder, with a ui/ sub-folder counted as a room of its own.
 room_of() {

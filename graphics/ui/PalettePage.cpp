@@ -11,8 +11,12 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "core/ContainerState.h"
+#include "core/Settings.h"
+#include "core/Text.h"
 #include "graphics/ColourTables.h"
 #include "graphics/GraphicsState.h"
+#include "session/OutputFolders.h"
 #include "session/Workspace.h"
 #include "ui/ActionBoundary.h"
 #include "ui/GridView.h"
@@ -198,7 +202,12 @@ void PalettePage::TranspRadioClick() {
 }
 
 void PalettePage::SavePalettesClick() {
-    RunAction(this, [&] { gw::SavePalettesClick(ws.ForGraphics()); });
+    RunAction(this, [&] {
+        // Every missing folder on the way is created first; a failure names the folder.
+        if (!ws.container.containerBusy && ws.graphics.ColourGrid.RowCount() > 2)
+            CreateOutputFolder(PathFromUtf8(ws.settings.paths.cluts), "the palette files");
+        gw::SavePalettesClick(ws.ForGraphics());
+    });
     // Also after an error: the memo shows the files written before it.
     UpdatePalettePage();
 }

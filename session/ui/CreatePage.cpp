@@ -1,6 +1,8 @@
 #include "session/ui/CreatePage.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -8,18 +10,25 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
+#include <exception>
 
 #include "bgruppen/BGruppenState.h"
 #include "core/ContainerState.h"
+#include "core/ItemRecord.h"
+#include "core/Primitives.h"
 #include "core/Settings.h"
 #include "graphics/BlockRender.h"
+#include "graphics/GraphicsContext.h"
 #include "graphics/GraphicsState.h"
 #include "graphics/ui/PalettePage.h"
 #include "itemview/ui/ViewPage.h"
+#include "session/OutputFolders.h"
 #include "session/Reports.h"
 #include "session/Workspace.h"
 #include "ui/ActionBoundary.h"
+#include "ui/InputGuard.h"
 
 namespace gw {
 
@@ -72,6 +81,37 @@ class KeepPreviewLayout {
     int32_t shownBlockCount_;
     std::array<Place, kPreviewCellCount> places_{};
 };
+
+// The host while an export runs: everything goes to the program's host. Asking whether to
+// stop, which the export does between two files, is where the window repaints and answers.
+class ExportHost : public IHost {
+  public:
+    explicit ExportHost(IHost& inner) : inner_(inner) {}
+    void AddDebugLine(std::string_view line) override { inner_.AddDebugLine(line); }
+    void ShowMessage(std::string_view text) override { inner_.ShowMessage(text); }
+    void SetProgress(ProgressBar bar, int position, int max) override {
+        inner_.SetProgress(bar, position, max);
+    }
+    void ProcessEvents() override { inner_.ProcessEvents(); }
+    bool CancelRequested() override {
+        inner_.ProcessEvents();
+        return inner_.CancelRequested();
+    }
+
+  private:
+    IHost& inner_;
+};
+
+QString ChooseDirectory(QWidget* parent, const QString& start) {
+    QFileDialog dialog(parent);
+    dialog.setObjectName("SelectDirectoryDialog");
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setDirectory(start);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
 
 }  // namespace
 
@@ -156,8 +196,13 @@ CreatePage::CreatePage(Workspace& workspace) : QWidget(nullptr), ws(workspace) {
     grid->setColumnStretch(3, 1);
     int tag = 0;
     for (TPanel* p : {GelPfadPanelHigh, GelPfadPanelMedium, GelPfadPanelLow, ElementsPfadPanel,
-                      BGruppenPfadPanel, ClutsPfadPanel, BSHPfadPanel})
+                      BGruppenPfadPanel, ClutsPfadPanel, BSHPfadPanel}) {
         SetTag(p, tag++);
+        p->SetClickable(true);
+        connect(p, &TPanel::clicked, this,
+                [this, p] { RunAction(this, [this, p] { GelImageButtonClick(*p); }); });
+    }
+    SelectDirectory = [this](const QString& start) { return ChooseDirectory(this, start); };
 
     AutoCheck = new QCheckBox;
     AutoCheck->setObjectName("AutoCheck");
@@ -179,15 +224,35 @@ CreatePage::CreatePage(Workspace& workspace) : QWidget(nullptr), ws(workspace) {
     ProgressBar1->setObjectName("ProgressBar1");
     ProgressBar1->setRange(0, 1);
     ProgressBar1->reset();
+    SaveCurrentItemButton = Button("SaveCurrentItemButton", 0);
+    SaveCurrentItemButton->setText("Nur das aktuelle Objekt exportieren");
+    SaveCurrentItemButton->setToolTip(
+        "Schreibt die Bilder des in der Ansicht gezeigten Objekts (alle drei Gruppen)");
+    CancelExportButton = Button("CancelExportButton", 0);
+    CancelExportButton->setText("Abbrechen");
+    CancelExportButton->setToolTip(
+        "Hält den Export nach der nächsten Datei an; die "
+        "geschriebenen Dateien bleiben");
+    CancelExportButton->setEnabled(false);
+    ExportStatusLabel = MakeLabel("ExportStatusLabel", "", nullptr);
+    ExportStatusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ExportStatusLabel->setWordWrap(true);
+    OpenExportFolderButton = Button("OpenExportFolderButton", 0);
+    OpenExportFolderButton->setText("Ordner öffnen");
+    OpenExportFolderButton->setVisible(false);
     auto* save = new QGridLayout(SaveGroupBox);
     save->addWidget(SaveAllBitmapsButton, 0, 0);
     save->addWidget(SaveSBitmapsButton, 0, 1);
     save->addWidget(SaveEBitmapsButton, 0, 2);
+    save->addWidget(SaveCurrentItemButton, 0, 3);
     save->addWidget(AlphaCheck, 1, 0, 1, 3);
     save->addWidget(ProgressBar1, 2, 0, 1, 3);
-    save->addWidget(SaveBuildingsButton, 3, 0);
-    save->addWidget(SaveShBuildingsButton, 3, 1);
-    save->addWidget(SaveBSHList, 3, 2);
+    save->addWidget(CancelExportButton, 2, 3);
+    save->addWidget(ExportStatusLabel, 3, 0, 1, 3);
+    save->addWidget(OpenExportFolderButton, 3, 3);
+    save->addWidget(SaveBuildingsButton, 4, 0);
+    save->addWidget(SaveShBuildingsButton, 4, 1);
+    save->addWidget(SaveBSHList, 4, 2);
 
     // No behaviour is defined for these two yet; they stay visible but disabled.
     WriteNewButton = Button("WriteNewButton", 0);
@@ -216,6 +281,118 @@ CreatePage::CreatePage(Workspace& workspace) : QWidget(nullptr), ws(workspace) {
                 [this, b] { RunAction(this, [this, b] { SaveBuildingsButtonClick(*b); }); });
     connect(SaveBSHList, &QPushButton::clicked, this,
             [this] { RunAction(this, [this] { SaveBSHListClick(); }); });
+    connect(SaveCurrentItemButton, &QPushButton::clicked, this,
+            [this] { RunAction(this, [this] { SaveCurrentItemClick(); }); });
+    connect(OpenExportFolderButton, &QPushButton::clicked, this, [this] {
+        if (!exportFolder_.isEmpty())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(exportFolder_));
+    });
+}
+
+void CreatePage::GelImageButtonClick(const TPanel& panel) {
+    const int t = Tag(&panel);
+    if (t < 0 || t > 6 || !SelectDirectory)
+        return;
+    const QString chosen = SelectDirectory(ToQ(ws.settings.programDir));
+    if (chosen.isEmpty())
+        return;
+    const std::string d = ToUtf8(QDir::toNativeSeparators(chosen));
+    const int zoom = SetPanelPath(ws.settings.paths, t, d);
+    ShowPaths(ws.settings.paths);
+    if (zoom >= 0) {
+        ws.graphics.activeZoom = zoom;
+        emit ZoomSelected(zoom);
+    }
+    CreatePanelFolders(t, d);
+    WriteSettings(ws.settings, true);
+}
+
+void CreatePage::RunExport(const QString& folder, const std::function<void()>& body) {
+    if (exporting_ || ws.container.containerBusy)
+        return;
+    exporting_ = true;
+    emit ExportStarting();
+    exportFolder_ = folder;
+    const int64_t before = ws.graphics.render.filesWritten;
+    const std::vector<QPushButton*> buttons{SaveAllBitmapsButton, SaveSBitmapsButton,
+                                            SaveEBitmapsButton, SaveCurrentItemButton,
+                                            OpenExportFolderButton};
+    // Runs around the export, also when it ends with an error.
+    struct Scope {
+        CreatePage& page;
+        const std::vector<QPushButton*>& buttons;
+        IHost* programHost = &page.ws.Host();
+        ExportHost host{*programHost};
+        TInputGuard guard{{page.CancelExportButton}};
+        explicit Scope(CreatePage& p, const std::vector<QPushButton*>& b) : page(p), buttons(b) {
+            page.ws.SetHost(&host);
+            for (QPushButton* button : buttons)
+                button->setEnabled(false);
+            page.CancelExportButton->setEnabled(true);
+            page.ExportStatusLabel->setText("Export läuft …");
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+        }
+        ~Scope() {
+            QApplication::restoreOverrideCursor();
+            page.CancelExportButton->setEnabled(false);
+            for (QPushButton* button : buttons)
+                button->setEnabled(true);
+            page.ws.SetHost(programHost);
+            page.exporting_ = false;
+        }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+    };
+    bool stopped = false;
+    auto report = [&](bool failed) {
+        const int64_t files = ws.graphics.render.filesWritten - before;
+        const QString where = QDir::toNativeSeparators(folder);
+        const QString text =
+            (failed    ? QString("Export mit Fehler beendet: %1 Dateien nach %2 geschrieben")
+             : stopped ? QString("Export abgebrochen: %1 Dateien nach %2 geschrieben")
+                       : QString("Export fertig: %1 Dateien nach %2 geschrieben"))
+                .arg(files)
+                .arg(where);
+        ExportStatusLabel->setText(text);
+        OpenExportFolderButton->setVisible(true);
+        emit StatusMessage(text);
+        ws.Host().AddDebugLine(ToUtf8(text));
+    };
+    try {
+        Scope scope(*this, buttons);
+        body();
+        stopped = ws.Host().CancelRequested();
+    } catch (...) {
+        report(true);
+        throw;
+    }
+    report(false);
+}
+
+void CreatePage::SaveCurrentItemClick() {
+    const TItemRecord* item = ws.container.currentItem;
+    if (!item || ws.container.containerBusy)
+        return;
+    const int32_t id = item->entry.id;
+    CreateExportFolders(ws.settings, ws.graphics.activeZoom, true, true, true);
+    KeepPreviewLayout keep(ws.graphics.render);
+    try {
+        RunExport(ToQ(PathToUtf8(OutputDirectory(ws.ForGraphics(), kRenderNormal))), [&] {
+            // Made here, so that it reaches the export's host.
+            const TGraphicsContext gx = ws.ForGraphics();
+            for (int mode : {kRenderNormal, kRenderShadow, kRenderEffects}) {
+                if (gx.Host().CancelRequested())
+                    break;
+                ExportItemBitmaps(gx, id, mode);
+            }
+        });
+    } catch (...) {
+        SelectItemById(ws.container, id);
+        emit ColourTableChanged();
+        throw;
+    }
+    SelectItemById(ws.container, id);
+    emit ColourTableChanged();
 }
 
 void CreatePage::SaveBuildingsButtonClick(const QPushButton& button) {
@@ -248,11 +425,18 @@ void CreatePage::SaveBSHListClick() {
 }
 
 void CreatePage::SaveBitmapsButtonClick(const QPushButton& button) {
+    if (exporting_ || ws.container.containerBusy)
+        return;
+    const int mode = Tag(&button);
+    // Every missing folder on the way is created first; a failure names the folder.
+    CreateExportFolders(ws.settings, ws.graphics.activeZoom, mode == kRenderNormal,
+                        mode == kRenderNormal || mode == kRenderShadow, mode != kRenderShadow);
     KeepPreviewLayout keep(ws.graphics.render);
     // After the export the last exported item's table is current, also when an error
     // stopped it.
     try {
-        gw::SaveBitmapsButtonClick(ws.ForGraphics(), Tag(&button));
+        RunExport(ToQ(PathToUtf8(OutputDirectory(ws.ForGraphics(), mode))),
+                  [&] { gw::SaveBitmapsButtonClick(ws.ForGraphics(), mode); });
     } catch (...) {
         emit ColourTableChanged();
         throw;
@@ -269,13 +453,18 @@ void CreatePage::ShowPaths(const TProjectPaths& p) {
         panel->SetCaption(path);
         panel->setToolTip(panel->Caption());
     };
-    show(GelPfadPanelHigh, p.gelaende[0]);
-    show(GelPfadPanelMedium, p.gelaende[1]);
-    show(GelPfadPanelLow, p.gelaende[2]);
-    show(ElementsPfadPanel, p.elements);
-    show(BGruppenPfadPanel, p.bgruppen);
-    show(ClutsPfadPanel, p.cluts);
-    show(BSHPfadPanel, p.bsh);
+    // The seven panels a click changes say so.
+    auto showClickable = [](TPanel* panel, const std::string& path) {
+        panel->SetCaption(path);
+        panel->setToolTip(panel->Caption() + "\n(zum Ändern anklicken)");
+    };
+    showClickable(GelPfadPanelHigh, p.gelaende[0]);
+    showClickable(GelPfadPanelMedium, p.gelaende[1]);
+    showClickable(GelPfadPanelLow, p.gelaende[2]);
+    showClickable(ElementsPfadPanel, p.elements);
+    showClickable(BGruppenPfadPanel, p.bgruppen);
+    showClickable(ClutsPfadPanel, p.cluts);
+    showClickable(BSHPfadPanel, p.bsh);
     const std::array<TPanel*, 3> shadows{ShadowsPfadPanelH, ShadowsPfadPanelM, ShadowsPfadPanelL};
     const std::array<TPanel*, 3> effects{EffectsPfadPanelH, EffectsPfadPanelM, EffectsPfadPanelL};
     const std::array<TPanel*, 3> alpha{AlphaPfadPanelH, AlphaPfadPanelM, AlphaPfadPanelL};

@@ -3,6 +3,7 @@
 // directory) and the export buttons (SaveGroupBox). The panels mirror ws.settings.paths: change the
 // paths in the workspace, then call ShowPaths.
 #include <QWidget>
+#include <functional>
 
 #include "ui/Controls.h"
 
@@ -24,6 +25,15 @@ class CreatePage : public QWidget {
 
     void ShowPaths(const TProjectPaths& paths);
 
+    // The click handler of the seven path panels (tag 0 .. 6): the directory dialog, starting
+    // in the program folder; on a choice the panel and its derived panels, the zoom level for
+    // a graphics directory, the panel's folders, and the settings file at once. Cancelling
+    // changes nothing.
+    void GelImageButtonClick(const TPanel& panel);
+    // Shows SelectDirectoryDialog starting in `start`; returns the chosen directory, or an
+    // empty text when the user cancelled. Tests put a stand-in here.
+    std::function<QString(const QString& start)> SelectDirectory;
+
     // The click handler of the three picture save buttons; the button's tag is the render
     // mode (0 all groups, 3 shadows, 6 effects).
     void SaveBitmapsButtonClick(const QPushButton& button);
@@ -33,6 +43,11 @@ class CreatePage : public QWidget {
     void SaveBuildingsButtonClick(const QPushButton& button);
     // BSH-Liste.txt into the configured block-list directory, without a dialog.
     void SaveBSHListClick();
+    // The blocks of the item shown in the view, of all three groups, as the save buttons
+    // write them.
+    void SaveCurrentItemClick();
+    // Whether a picture export is running (the window answers meanwhile).
+    bool Exporting() const { return exporting_; }
 
     Workspace& ws;
 
@@ -83,7 +98,11 @@ class CreatePage : public QWidget {
     QPushButton* SaveBuildingsButton;    // tag 0: full form
     QPushButton* SaveShBuildingsButton;  // tag 1: short form
     QPushButton* SaveBSHList;
-    QProgressBar* ProgressBar1;  // progress of the picture export
+    QPushButton* SaveCurrentItemButton;
+    QPushButton* CancelExportButton;  // "Abbrechen": stops the export between two files
+    QProgressBar* ProgressBar1;       // progress of the picture export
+    QLabel* ExportStatusLabel;        // how many files went to which folder
+    QPushButton* OpenExportFolderButton;
     QPushButton* WriteNewButton;
     QPushButton* DissectButton;
   signals:
@@ -91,6 +110,19 @@ class CreatePage : public QWidget {
     void ColourTableChanged();
     // A line for the window's status bar (where a file went).
     void StatusMessage(const QString& text);
+    // A graphics path panel chose zoom level `zoom` (activeZoom is set): the view checks
+    // its radio button.
+    void ZoomSelected(int zoom);
+    // A picture export starts; an earlier request to stop no longer counts.
+    void ExportStarting();
+
+  private:
+    // Runs an export that writes into `folder`: the window repaints and answers, input to it
+    // is dropped, the export buttons are disabled and "Abbrechen" is enabled; at the end the
+    // status line and the debug log say how many files went where.
+    void RunExport(const QString& folder, const std::function<void()>& body);
+    QString exportFolder_;
+    bool exporting_ = false;
 };
 
 }  // namespace gw

@@ -471,7 +471,7 @@ TEST(HexWindow, ClosedWindowComesBackAndFirstPlaceIsOnTheScreen) {
     TForm2& f2 = *p.w.form2;
     ASSERT_TRUE(p.w.hexWindowAction);
     EXPECT_EQ(p.w.hexWindowAction->shortcut(), QKeySequence("Ctrl+H"));
-    EXPECT_TRUE(p.w.form1->findChild<QWidget*>("HexWindowButton"));
+    EXPECT_TRUE(p.w.form1->WindowMenu->actions().contains(p.w.hexWindowAction));
 
     ShowWindows(p.w);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();

@@ -196,13 +196,18 @@ TEST(PalettePage, SavePalettesWritesEveryTable) {
     EXPECT_EQ(p.page.PaletteProgressBar->value(), 3);
     EXPECT_EQ(p.Panel(p.page.PalIDPanel), "9");
 
-    // A folder that does not exist ends the command with the file error; the program goes on.
-    p.ws.settings.paths.cluts = PathToUtf8(cluts / "fehlt");
+    // A folder that does not exist is created with every folder above it.
+    p.ws.settings.paths.cluts = PathToUtf8(cluts / "neu" / "Cluts");
+    p.page.SavePalettes->click();
+    EXPECT_TRUE(p.boxes.messages.empty());
+    EXPECT_TRUE(std::filesystem::exists(cluts / "neu" / "Cluts" / "9.pal"));
+    // One that cannot be created ends the command with a message naming it; the program goes
+    // on.
+    test::WriteFile(cluts / "datei", "x");
+    p.ws.settings.paths.cluts = PathToUtf8(cluts / "datei" / "Cluts");
     p.page.SavePalettes->click();
     ASSERT_EQ(p.boxes.messages.size(), 1u);
-    EXPECT_THAT(p.boxes.messages[0], HasSubstr("5.pal"));
-    EXPECT_EQ(p.page.PaletteMemo->toPlainText(),
-              ToQ("Saving:   " + PathToUtf8(cluts / "fehlt" / "5.pal")));
+    EXPECT_THAT(p.boxes.messages[0], HasSubstr(PathToUtf8(cluts / "datei" / "Cluts")));
     p.ClickGridRow(2);
     EXPECT_EQ(p.Panel(p.page.PalIDPanel), "7");
 }

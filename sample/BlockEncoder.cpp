@@ -1,13 +1,13 @@
-#include "tests/support/BlockEncoder.h"
+#include "sample/BlockEncoder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 
-#include "tests/support/ContainerBuilder.h"
+#include "sample/ContainerBuilder.h"
 
-namespace gw::test {
+namespace gw::sample {
 
 TBlockPicture::TBlockPicture(int w, int h)
     : width(w),
@@ -211,4 +211,4 @@ ContainerBuilder SpriteContainer(int itemCount, uint32_t seed, int shrink) {
     return b;
 }
 
-}  // namespace gw::test
+}  // namespace gw::sample

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/Settings.h"
+#include "core/WindowSettings.h"
+#include "tests/support/TestSupport.h"
+
+namespace gw {
+namespace {
+
+struct Folder {
+    test::TempDir dir;
+    TSettingsState settings;
+    Folder() {
+        settings.programDir = dir.path().string() + "/";
+        PresetPaths(settings);
+        WriteSettings(settings, false);
+        ReadSettings(settings);
+    }
+    std::string Ini() const { return test::ReadFile(dir / kSettingsFileName); }
+};
+
+TEST(WindowSettings, KeptBesideThePathsWhichStayAsTheyAre) {
+    Folder f;
+    const std::string paths = f.Ini();
+    TWindowSettings w;
+    w.geometry = "01d9d0cb0003";
+    const std::string evil = "/x\r\n[PGM-PATHS]\r\nBSH=/evil";
+    w.recentFiles = {"/data/Anlagen.dat", evil};
+    WriteWindowSettings(f.settings, w);
+    const std::string ini = f.Ini();
+    EXPECT_EQ(ini.substr(0, paths.size()), paths);
+    EXPECT_EQ(ini.substr(paths.size(), 11), "[Fenster]\r\n");
+
+    const TProjectPaths before = f.settings.paths;
+    ReadSettings(f.settings);
+    EXPECT_EQ(f.settings.paths.bsh, before.bsh);
+    const TWindowSettings back = ReadWindowSettings(f.settings);
+    EXPECT_EQ(back.geometry, w.geometry);
+    EXPECT_EQ(back.recentFiles, w.recentFiles);
+
+    // Writing the paths (a panel chosen, a container opened) keeps the section.
+    f.settings.paths.cluts = "/new/cluts";
+    WriteSettings(f.settings, true);
+    EXPECT_EQ(ReadWindowSettings(f.settings).recentFiles, w.recentFiles);
+    EXPECT_NE(f.Ini().find("Cluts=/new/cluts\r\n"), std::string::npos);
+
+    // A geometry that is not hexadecimal text is not written.
+    w.geometry = "12\r\nBSH=/evil";
+    WriteWindowSettings(f.settings, w);
+    EXPECT_EQ(ReadWindowSettings(f.settings).geometry, "");
+    ReadSettings(f.settings);
+    EXPECT_EQ(f.settings.paths.bsh, before.bsh);
+}
+
+TEST(WindowSettings, RecentFilesLastFirstWithoutRepeats) {
+    TWindowSettings w;
+    for (int i = 0; i < 10; ++i)
+        AddRecentFile(w, "/f" + std::to_string(i));
+    AddRecentFile(w, "/f5");
+    ASSERT_EQ(w.recentFiles.size(), kMaxRecentFiles);
+    EXPECT_EQ(w.recentFiles[0], "/f5");
+    EXPECT_EQ(w.recentFiles[1], "/f9");
+    EXPECT_EQ(std::count(w.recentFiles.begin(), w.recentFiles.end(), "/f5"), 1);
+    EXPECT_EQ(WindowSectionText(TWindowSettings{}), "");
+}
+
+}  // namespace
+}  // namespace gw
