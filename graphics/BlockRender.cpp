@@ -438,6 +438,11 @@ bool ExportBitmaps(const TGraphicsContext& gx, bool normal, bool shadows, bool e
     return true;
 }
 
+int64_t FilesWrittenSoFar(const TRenderState& render) {
+    // A file handed to the queue is written before the export ends, also when it stops.
+    return render.filesWritten + (render.exportRun ? render.exportRun->queue.FilesSubmitted() : 0);
+}
+
 std::vector<TRgbaImage> RenderGroupPreviews(const TGraphicsContext& gx, const TItemRecord& item,
                                             int mode) {
     const TGraphicsGroup& group = item.group(GroupForRenderMode(mode));

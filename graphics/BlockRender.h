@@ -53,6 +53,10 @@ struct TRenderState {
     TExportRun* exportRun = nullptr;
 };
 
+// The files written so far, also while an export runs: filesWritten and the files the running
+// export has handed to its writers (they are written before it ends, also when it stops).
+int64_t FilesWrittenSoFar(const TRenderState& render);
+
 // Start-up: 55 x 55 cells filled with the background, 6 columns from (520, 8), 59 apart.
 void InitPreviewCells(const TGraphicsContext& gx, TRgba background);
 

@@ -109,6 +109,7 @@ void TExportQueue::Submit(TRgbaImage& picture, std::filesystem::path path) {
         Pump(false, true);  // waits for the oldest file to be installed, or throws
     TJob* job = free_.back();
     free_.pop_back();
+    ++submitted_;
     std::swap(job->picture, picture);
     job->path = std::move(path);
     job->staged.reset();

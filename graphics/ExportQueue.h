@@ -47,6 +47,8 @@ class TExportQueue final : public IHost {
     void Finish();
 
     int64_t FilesWritten() const { return files_; }
+    // Files handed to Submit: written now or by Finish, unless a file before them fails.
+    int64_t FilesSubmitted() const { return submitted_; }
     int64_t BytesWritten() const { return bytes_; }
 
   private:
@@ -87,6 +89,7 @@ class TExportQueue final : public IHost {
     size_t inFlight_;
     size_t bytesInFlight_ = 0;
     int64_t files_ = 0;
+    int64_t submitted_ = 0;
     int64_t bytes_ = 0;
     bool failed_ = false;
 

@@ -25,6 +25,7 @@
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "core/WindowSettings.h"
+#include "graphics/BlockRender.h"
 #include "graphics/GraphicsState.h"
 #include "itemview/ui/PreviewPanel.h"
 #include "itemview/ui/ViewPage.h"
@@ -200,7 +201,7 @@ TEST(ResponsiveExport, AbbrechenStopsTheExportWhileTheWindowAnswers) {
         QTest::mouseClick(p.page.SaveAllBitmapsButton, Qt::LeftButton);
         const QRect cell = p.form.AnlagenGrid->visualRect(p.form.AnlagenGrid->model()->index(0, 0));
         QTest::mouseClick(p.form.AnlagenGrid->viewport(), Qt::LeftButton, {}, cell.center());
-        writtenAtCancel = p.ws.graphics.render.filesWritten;
+        writtenAtCancel = FilesWrittenSoFar(p.ws.graphics.render);
         QTest::mouseClick(p.page.CancelExportButton, Qt::LeftButton);
     });
     ticker.start();

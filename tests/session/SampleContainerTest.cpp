@@ -38,13 +38,13 @@ class StoppingHost : public RecordingHost {
   public:
     int questions = 0;
     int stopAt = -1;
-    const int64_t* written = nullptr;
+    const TRenderState* render = nullptr;
     int64_t writtenAtStop = -1;
     bool CancelRequested() override {
         if (stopAt < 0 || ++questions <= stopAt)
             return false;
-        if (writtenAtStop < 0 && written)
-            writtenAtStop = *written;
+        if (writtenAtStop < 0 && render)
+            writtenAtStop = FilesWrittenSoFar(*render);
         return true;
     }
 };
@@ -132,7 +132,7 @@ TEST(SampleContainer, StoppedExportEndsBetweenTwoFilesAndKeepsThem) {
         const fs::path out = s.SetOutput(0);
         CreateExportFolders(s.ws.settings, 0, true, true, true);
         s.host.stopAt = stopAt;
-        s.host.written = &s.ws.graphics.render.filesWritten;
+        s.host.render = &s.ws.graphics.render;
         const int64_t before = s.ws.graphics.render.filesWritten;
         ASSERT_TRUE(SaveBitmapsButtonClick(s.ws.ForGraphics(), kRenderNormal));
         const auto files = FilesBelow(out);
