@@ -16,6 +16,7 @@
 #include "core/Text.h"
 #include "graphics/ColourTables.h"
 #include "graphics/GraphicsState.h"
+#include "graphics/PaletteFormats.h"
 #include "session/ItemJson.h"
 #include "session/OpenContainer.h"
 #include "session/TestSave.h"
@@ -32,6 +33,7 @@ struct ContainerOptions {
     std::string grid = "items";
     std::string out;
     std::string file;
+    std::string format = "jasc";
     int32_t id = 0;
     bool noAutoCheck = false;
 };
@@ -153,8 +155,10 @@ int RunPalettes(CliContext& ctx, const ContainerOptions& o) {
     if (!Open(ctx, o))
         return 1;
     Workspace& ws = ctx.ws;
+    const TPaletteFormat format = PaletteFormatByName(o.format).value_or(TPaletteFormat::Jasc);
     for (const auto& t : ws.graphics.colourTables)
-        RefuseOverwrite(container, out / (std::to_string(t.id) + ".pal"));
+        RefuseOverwrite(container,
+                        out / (std::to_string(t.id) + std::string(PaletteFileExtension(format))));
     std::error_code ec;
     fs::create_directories(out, ec);
     if (!fs::is_directory(out))
@@ -162,7 +166,10 @@ int RunPalettes(CliContext& ctx, const ContainerOptions& o) {
     ws.settings.paths.cluts = PathToUtf8(out);
     // Every table, also when there is only one (the button needs two).
     try {
-        WriteAllPalettes(ws.ForGraphics());
+        if (format == TPaletteFormat::Jasc)
+            WriteAllPalettes(ws.ForGraphics());
+        else
+            WriteAllPalettesAs(ws.ForGraphics(), format);
     } catch (const GildwerkError&) {
         try {
             PrintLines(ws.graphics.palette.PaletteMemo);
@@ -226,6 +233,12 @@ void RegisterContainerCommands(CLI::App& app, CliContext& ctx) {
     palettes->add_option("--out", palettesOptions->out, "The directory to write into")
         ->required()
         ->type_name("DIR");
+    palettes
+        ->add_option("--format", palettesOptions->format,
+                     "jasc (ID.pal), gpl (GIMP, ID.gpl), act (Adobe, ID.act) or png (16 x 16 "
+                     "swatch, ID.png)")
+        ->check(CLI::IsMember({"jasc", "gpl", "act", "png"}))
+        ->capture_default_str();
     palettes->callback([&ctx, palettesOptions] {
         ctx.action = [&ctx, palettesOptions] { return RunPalettes(ctx, *palettesOptions); };
     });
