@@ -61,5 +61,6 @@ void RegisterBGruppenCommands(CLI::App& app, CliContext& ctx);   // bgruppen ...
 void RegisterReportCommands(CLI::App& app, CliContext& ctx);     // report
 void RegisterHexCommands(CLI::App& app, CliContext& ctx);     // hexdump, find, stats, occurrences
 void RegisterSampleCommands(CLI::App& app, CliContext& ctx);  // sample
+void RegisterDataCommands(CLI::App& app, CliContext& ctx);    // dump, diff
 
 }  // namespace gw::cli

@@ -196,6 +196,7 @@ int main(int argc, char** argv) {
     RegisterReportCommands(app, ctx);
     RegisterHexCommands(app, ctx);
     RegisterSampleCommands(app, ctx);
+    RegisterDataCommands(app, ctx);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
