@@ -2,10 +2,10 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSpinBox>
-#include <QMenu>
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
