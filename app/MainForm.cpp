@@ -19,12 +19,10 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -57,6 +55,7 @@
 #include "session/ui/CreatePage.h"
 #include "ui/ActionBoundary.h"
 #include "ui/GridView.h"
+#include "ui/InputGuard.h"
 
 namespace gw {
 
@@ -106,48 +105,6 @@ class OpenHost : public IHost {
     QElapsedTimer progressTimer_;
     int shownPos_ = -1;
     int shownMax_ = -1;
-};
-
-// While an open lets the event loop run, the windows repaint, scroll and switch pages, but
-// their clicks and keys are dropped: no handler may start on the half-built tables or load
-// another file into the image the scan reads. Dialogs (message boxes) stay usable.
-class OpenInputGuard : public QObject {
-  public:
-    OpenInputGuard(QWidget* form1, QWidget* form2) : form1_(form1), form2_(form2) {
-        qApp->installEventFilter(this);
-    }
-    ~OpenInputGuard() override { qApp->removeEventFilter(this); }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        bool mouse = false;
-        switch (event->type()) {
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-                mouse = true;
-                break;
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-            case QEvent::Shortcut:
-            case QEvent::ContextMenu:
-            case QEvent::Drop:
-                break;
-            default:
-                return false;
-        }
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget)
-            return false;
-        if (mouse && (qobject_cast<QScrollBar*>(widget) || qobject_cast<QTabBar*>(widget)))
-            return false;
-        QWidget* window = widget->window();
-        return window == form1_ || (form2_ && window == form2_);
-    }
-
-  private:
-    QWidget* form1_;
-    QPointer<QWidget> form2_;
 };
 
 // A page larger than the window scrolls instead of making the window larger: its layout and
@@ -507,7 +464,9 @@ bool TForm1::OpenContainerFile(const QString& fileName) {
         TForm1& f;
         IHost* programHost = &f.ws.Host();
         OpenHost openHost{*programHost, *f.AnlagenGridModel};
-        OpenInputGuard guard{&f, f.HexForm()};
+        // Clicks and keys to the windows are dropped while the open runs: no handler may start
+        // on the half-built tables or load another file into the image the scan reads.
+        TInputGuard guard;
         int exceptions = std::uncaught_exceptions();
 
         explicit OpenScope(TForm1& form) : f(form) {
