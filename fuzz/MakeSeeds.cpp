@@ -5,6 +5,7 @@
 //   OUTDIR/block/      single blocks of every encoding and both selectors
 //   OUTDIR/bgruppen/   BGruppen.dat as the writer makes it: originals, cleared and edited data
 //   OUTDIR/settings/   Gildwerk.ini as the program writes it, and hand-written variants
+//   OUTDIR/hex/        files with the settings of the hex listings: containers, short texts
 //   OUTDIR/SET.dict    the words of each set, for libFuzzer's -dict
 #include <algorithm>
 #include <cstdio>
@@ -232,6 +233,37 @@ void ContainerSeeds(SeedSet& set) {
         set.Word(BlockName(encoding));
 }
 
+// --- Hex listings ----------------------------------------------------------------------------
+
+// A hex-listing input: the flags, line length, padding, line count, start and search text of
+// the fuzz target's layout, then the file.
+std::string HexInput(int flags, int lineLength, int padding, int lineCount, int32_t start,
+                     const std::string& text, const std::string& file) {
+    std::string bytes;
+    const auto u = static_cast<uint32_t>(start);
+    for (uint32_t v :
+         {static_cast<uint32_t>(flags), static_cast<uint32_t>(lineLength),
+          static_cast<uint32_t>(padding), static_cast<uint32_t>(lineCount), u & 0xFF,
+          (u >> 8) & 0xFF, (u >> 16) & 0xFF, u >> 24, static_cast<uint32_t>(text.size())})
+        bytes.push_back(static_cast<char>(v));
+    return bytes + text + file;
+}
+
+void HexSeeds(SeedSet& set) {
+    int n = 0;
+    const std::string sprites = WithParity(test::SpriteContainer(1, 1), false);
+    const std::string every = WithParity(EveryCoding(), true);
+    set.Add(std::to_string(n++) + "-sprites", HexInput(9, 32, 0, 32, 0, "ENTRY", sprites));
+    set.Add(std::to_string(n++) + "-title-only", HexInput(10, 36, 4, 64, 100, "BSH", sprites));
+    set.Add(std::to_string(n++) + "-with-text", HexInput(12, 16, 2, 255, 7, "BODY2", every));
+    set.Add(std::to_string(n++) + "-listings-only", HexInput(4, 16, 2, 255, 7, "BSH", every));
+    set.Add(std::to_string(n++) + "-in-front", HexInput(0, 8, 0, 10, -40, "AB", "ABABABAB"));
+    set.Add(std::to_string(n++) + "-behind", HexInput(0, 32, 0, 4, 4000, "123", "0123456789"));
+    set.Add(std::to_string(n++) + "-empty", HexInput(1, 32, 0, 32, 0, "", ""));
+    for (const char* word : {"ENTRY", "ANLAGEN", "HAEUSER", "TEXTURES", "BSH", "-", "+"})
+        set.Word(word);
+}
+
 // --- Blocks ----------------------------------------------------------------------------------
 
 void BlockSeeds(SeedSet& set) {
@@ -350,6 +382,7 @@ int main(int argc, char** argv) {
             {"block", gw::BlockSeeds},
             {"bgruppen", gw::BGruppenSeeds},
             {"settings", gw::SettingsSeeds},
+            {"hex", gw::HexSeeds},
         };
         for (const auto& [name, make] : sets) {
             gw::SeedSet set(root, name);
