@@ -75,7 +75,7 @@ void ShowHexDump(std::span<const uint8_t> data, const THexDumpParams& params, TL
     const auto size = static_cast<int64_t>(data.size());
     const int64_t length = params.hexLineLength;
     const int64_t perLine = length + params.padding;  // bytes a line holds
-    const int64_t first = params.hexStart + params.padding;
+    const int64_t first = int64_t{params.hexStart} + params.padding;
     // The longest line: a position of up to 16 digits, ": ", the bytes twice, two blanks, LF.
     const int64_t maxBytes = std::clamp<int64_t>(perLine, 0, size);
     const size_t maxLine = static_cast<size_t>(16 + 2 + 4 * maxBytes + 2 + 1 + 1);

@@ -77,6 +77,7 @@ TEST(ShowHexDump, GeometryAndEndOfData) {
         {"a start at the end: one line with only the position", 40, 16, 10, 0, {"00000028:   "}},
         {"a start behind the end", 1000, 16, 10, 0, {"000003E8:   "}},
         {"padding taking the start behind the end", 30, 8, 10, 20, {"00000032:   "}},
+        {"the largest start with padding", 2147483647, 8, 10, 63, {"8000003E:   "}},
         {"negative padding: fewer bytes a line",
          3,
          8,
