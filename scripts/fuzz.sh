@@ -3,8 +3,11 @@
 # each for SECONDS seconds (default 60), one after the other, on one core:
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
+#   scripts/fuzz.sh build      # builds everything of build-fuzz/, the tests too, and runs nothing
 #
-# With TARGETs, only those run. FUZZ_BUILD=0 skips the build.
+# With TARGETs, only those run. FUZZ_BUILD=0 skips the build. The same build folder holds the
+# tests of the toolkit-free rooms under the same sanitizers (scripts/test.sh runs them), so that
+# the rooms are compiled once for both.
 #
 # Every target starts from its generated seed set and from what earlier runs kept in
 # build-fuzz/corpus/TARGET (new inputs are added there). A run that crashes, trips a sanitizer,
@@ -16,7 +19,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 run_seconds=${1:-60}
-if ! [[ $run_seconds =~ ^[1-9][0-9]*$ ]]; then
+build_only=0
+[ "$run_seconds" = build ] && build_only=1
+if [ "$build_only" = 0 ] && ! [[ $run_seconds =~ ^[1-9][0-9]*$ ]]; then
   echo "usage: scripts/fuzz.sh [SECONDS] [TARGET...]" >&2
   exit 2
 fi
@@ -32,11 +37,19 @@ if [ "${FUZZ_BUILD:-1}" != 0 ]; then
     echo "fuzz.sh: clang++ is missing (scripts/setup.sh installs it)" >&2
     exit 1
   fi
-  # A build folder configured once keeps its settings (e.g. a compiler launcher).
+  # A build folder configured once keeps its settings (e.g. a compiler launcher). -O1 with line
+  # tables is quick to compile, runs the targets fast and keeps the assertions.
   CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DGILDWERK_FUZZ=ON -DGILDWERK_GUI=OFF -DGILDWERK_TESTS=OFF >/dev/null
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
+    -DGILDWERK_FUZZ=ON -DGILDWERK_GUI=OFF -DGILDWERK_TESTS=ON >/dev/null
+  if [ "$build_only" = 1 ]; then
+    cmake --build "$build"
+    exit 0
+  fi
   cmake --build "$build" --target fuzzers
 fi
+[ "$build_only" = 1 ] && exit 0
 
 mapfile -t targets < "$build/fuzz-targets.txt"
 failed=()

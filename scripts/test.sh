@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the Release build with the
-# GUI tests (offscreen), then the core tests built with AddressSanitizer and UBSan, then every
-# fuzz target for 20 seconds.
+# GUI tests (offscreen), then, from one clang build with AddressSanitizer and UBSan, the tests of
+# the toolkit-free rooms and every fuzz target for 20 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -11,12 +11,11 @@ export QT_QPA_PLATFORM=offscreen
 scripts/build.sh
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGILDWERK_GUI=OFF \
-  -DGILDWERK_SANITIZE=ON >/dev/null
-cmake --build build-asan
+# build-fuzz/ holds the rooms, their tests and the fuzz targets, all under ASan and UBSan.
+scripts/fuzz.sh build
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+  ctest --test-dir build-fuzz --output-on-failure -j "$jobs"
 
-# Every fuzz target for a short while (clang, ASan and UBSan, at most 512 MB): a crash, a broken
-# property, a leak or a memory amplification fails the run.
-scripts/fuzz.sh 20
+# Every fuzz target for a short while (at most 512 MB): a crash, a broken property, a leak or a
+# memory amplification fails the run.
+FUZZ_BUILD=0 scripts/fuzz.sh 20
