@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,8 @@
 #include "app/GuiHost.h"
 #include "app/MainForm.h"
 #include "app/Windows.h"
+#include "bgruppen/BGruppenState.h"
+#include "bgruppen/ui/BGruppenPage.h"
 #include "core/Text.h"
 #include "hexview/ui/HexDisplayForm.h"
 #include "session/Workspace.h"
@@ -79,6 +82,13 @@ TEST(MessageLanguage, AnActionsErrorAndOurLogLinesComeInGerman) {
     ASSERT_GE(log.size(), 2);
     EXPECT_EQ(log[log.size() - 2], "Kein ANLAGEN-Tag gefunden: die Objekttabelle bleibt leer");
     EXPECT_EQ(log[log.size() - 1], "Creating color table failed");
+
+    // The population-group page's notes: the German labels inside stay as they are.
+    p.ws.bgruppen.BGruppenMemo.push_back("Not written: Bedarfsgut 3 (Id 40) names no good");
+    p.form.BGruppenSheet->ShowBGruppenMemo();
+    EXPECT_TRUE(p.form.BGruppenSheet->BGruppenMemo->toPlainText().endsWith(
+        "Nicht geschrieben: Bedarfsgut 3 (Id 40) bezeichnet keine Ware"))
+        << p.form.BGruppenSheet->BGruppenMemo->toPlainText().toStdString();
 
     // The windows' own hints.
     EXPECT_EQ(p.w.form2->TestSave->toolTip(), "Schreibt die Bilder des Objekts als PNG-Dateien");
