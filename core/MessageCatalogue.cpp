@@ -11,10 +11,7 @@ namespace gw {
 namespace {
 
 // Longer messages are shown as they are: matching them costs more than a translation is worth.
-constexpr size_t kMaxLocalizedLength = 8192;
-// Matching tries at most this many literal positions per entry, so a message that repeats a
-// template's separators many times cannot keep the window busy.
-constexpr int kMaxMatchSteps = 4096;
+constexpr size_t kMaxLocalizedLength = 4096;
 // A variable part is looked up again at most this deep (an error inside an item's error).
 constexpr int kMaxNesting = 3;
 
@@ -173,6 +170,14 @@ TMessageCatalogue TMessageCatalogue::Parse(std::string_view text) {
             same->german = std::move(german);
             continue;
         }
+        pat.rank.first = pat.literals.front().size();
+        for (const std::string& l : pat.literals)
+            pat.rank.second += l.size();
+        const size_t index = cat.entries_.size();
+        if (pat.literals.front().empty())
+            cat.openStart_.push_back(index);
+        else
+            cat.byFirstByte_[static_cast<unsigned char>(pat.literals.front()[0])].push_back(index);
         cat.entries_.push_back({std::move(pendingEnglish), std::move(german)});
         cat.patterns_.push_back(std::move(pat));
     }
@@ -207,31 +212,24 @@ bool TMessageCatalogue::MatchEntry(size_t index, std::string_view message,
     if (!message.starts_with(lit.front()) || !message.ends_with(lit.back()) ||
         message.size() < lit.front().size() + lit.back().size())
         return false;
+    // Each placeholder takes the shortest text: every fixed text between two placeholders is
+    // taken where it first occurs. Placeholders take any text, so when these first places leave
+    // room for the closing fixed text there is a match, and otherwise there is none; no
+    // backtracking, one pass over the message.
     const size_t count = pat.numbers.size();
+    const size_t end = message.size() - lit.back().size();
     std::vector<std::string_view> found(count);
-    int steps = 0;
-    // Placeholder k starts at pos; it takes the shortest text after which the rest matches.
-    auto match = [&](auto&& self, size_t k, size_t pos) -> bool {
-        const std::string& next = lit[k + 1];
-        if (k + 1 == count) {
-            const size_t start = message.size() - next.size();
-            if (start < pos)
-                return false;
-            found[k] = message.substr(pos, start - pos);
-            return true;
-        }
-        for (size_t s = message.find(next, pos); s != std::string_view::npos;
-             s = message.find(next, s + 1)) {
-            if (++steps > kMaxMatchSteps)
-                return false;
-            found[k] = message.substr(pos, s - pos);
-            if (self(self, k + 1, s + next.size()))
-                return true;
-        }
+    size_t pos = lit.front().size();
+    for (size_t k = 0; k + 1 < count; ++k) {
+        const size_t at = message.find(lit[k + 1], pos);
+        if (at == std::string_view::npos || at + lit[k + 1].size() > end)
+            return false;
+        found[k] = message.substr(pos, at - pos);
+        pos = at + lit[k + 1].size();
+    }
+    if (pos > end)
         return false;
-    };
-    if (!match(match, 0, lit.front().size()))
-        return false;
+    found[count - 1] = message.substr(pos, end - pos);
     const int highest = *std::max_element(pat.numbers.begin(), pat.numbers.end());
     parts.assign(static_cast<size_t>(highest), std::string());
     for (size_t k = 0; k < count; ++k)
@@ -247,21 +245,21 @@ std::string TMessageCatalogue::LocalizeDepth(std::string_view message, int depth
     // then the one with the most fixed text ("Cannot write file %1: it is read-only" before
     // "Cannot write file %1: %2").
     size_t best = entries_.size();
-    std::pair<size_t, size_t> bestRank{0, 0};
     std::vector<std::string> bestParts;
     std::vector<std::string> parts;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        std::pair<size_t, size_t> rank{patterns_[i].literals.front().size(), 0};
-        for (const std::string& l : patterns_[i].literals)
-            rank.second += l.size();
-        if (best != entries_.size() && rank <= bestRank)
-            continue;
-        if (!MatchEntry(i, message, parts))
-            continue;
-        best = i;
-        bestRank = rank;
-        bestParts.swap(parts);
-    }
+    auto consider = [&](const std::vector<size_t>& candidates) {
+        for (size_t i : candidates) {
+            if (best != entries_.size() && patterns_[i].rank <= patterns_[best].rank)
+                continue;
+            if (!MatchEntry(i, message, parts))
+                continue;
+            best = i;
+            bestParts.swap(parts);
+        }
+    };
+    if (!message.empty())
+        consider(byFirstByte_[static_cast<unsigned char>(message[0])]);
+    consider(openStart_);
     if (best == entries_.size())
         return std::string(message);
     if (depth < kMaxNesting)

@@ -8,9 +8,11 @@
 // QString::arg) stand for the variable parts (numbers, paths, names, a nested message); the
 // German form has the same ones, in any order. "\n" in either text is a line break. Blank
 // lines and lines starting with "#" are ignored.
+#include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace gw {
@@ -51,6 +53,9 @@ class TMessageCatalogue {
     struct TPattern {
         std::vector<std::string> literals;  // one more than placeholders
         std::vector<int> numbers;           // the placeholder numbers, in template order
+        // How specific the template is: the length of its fixed beginning, then of all its
+        // fixed text.
+        std::pair<size_t, size_t> rank{0, 0};
     };
     bool MatchEntry(size_t index, std::string_view message, std::vector<std::string>& parts) const;
     std::string LocalizeDepth(std::string_view message, int depth) const;
@@ -58,6 +63,10 @@ class TMessageCatalogue {
     std::vector<TEntry> entries_;
     std::vector<TPattern> patterns_;
     std::vector<std::string> problems_;
+    // The entries by the first byte of their fixed beginning; those that begin with a
+    // placeholder are tried for every message.
+    std::array<std::vector<size_t>, 256> byFirstByte_;
+    std::vector<size_t> openStart_;
 };
 
 // The numbers of the %n placeholders (n = 1 .. 99) in a template, in the order they appear; a

@@ -79,18 +79,19 @@ TEST(MessageCatalogue, LocalizeFillsTheVariablePartsAndFallsBackToEnglish) {
 
 TEST(MessageCatalogue, HostileMessagesStayAsTheyAre) {
     const TMessageCatalogue cat = TMessageCatalogue::Parse(
-        "en: %1 at %2 at %3 at %4 end\n"
-        "de: %1 bei %2 bei %3 bei %4 Ende\n");
+        "en: %1 at %2 at %3 at %4 on %5 end\n"
+        "de: %1 bei %2 bei %3 bei %4 auf %5 Ende\n");
     ASSERT_TRUE(cat.Problems().empty());
-    // Thousands of separators and no match: the search gives up instead of trying them all.
+    EXPECT_EQ(cat.Localize("a at b at c at d on e end"), "a bei b bei c bei d auf e Ende");
+    // Hundreds of separators and no match: trying every way to split them would take years.
     std::string many;
-    for (int i = 0; i < 3000; ++i)
-        many += " at ";
-    EXPECT_EQ(cat.Localize(many + "nothing"), many + "nothing");
+    for (int i = 0; i < 800; ++i)
+        many += "x at ";
+    many += "y end";
+    EXPECT_EQ(cat.Localize(many), many);
     // A very long message is not matched at all.
-    const std::string longOne = "a at b at c at " + std::string(100000, 'x') + " end";
+    const std::string longOne = "a at b at c at " + std::string(100000, 'x') + " on e end";
     EXPECT_EQ(cat.Localize(longOne), longOne);
-    EXPECT_EQ(cat.Localize("a at b at c at d end"), "a bei b bei c bei d Ende");
 }
 
 TEST(MessageCatalogue, LinesThatDoNotFitAreReportedAndSkipped) {
