@@ -5,16 +5,17 @@
 #include "hexview/ui/HexDisplayForm.h"
 #include "ui/ActionBoundary.h"
 #include "ui/Controls.h"
+#include "ui/MessageTranslator.h"
 
 namespace gw {
 
 void GuiHost::AddDebugLine(std::string_view line) {
     if (debugForm_)
-        debugForm_->AddDebugLine(line);
+        debugForm_->AddDebugText(LocalizeMessage(line));
 }
 
 void GuiHost::ShowMessage(std::string_view text) {
-    ShowMessageBox(messageParent_, ToQ(text));
+    ShowMessageBox(messageParent_, LocalizeMessage(text));
 }
 
 void GuiHost::ProcessEvents() {

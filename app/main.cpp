@@ -6,6 +6,7 @@
 #include "app/Windows.h"
 #include "session/Startup.h"
 #include "session/Workspace.h"
+#include "ui/MessageTranslator.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -14,6 +15,9 @@ int main(int argc, char** argv) {
     QTranslator qtTexts;
     if (qtTexts.load("qtbase_de", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
+    // The messages Gildwerk words itself, from its catalogue; asked before Qt's own texts.
+    gw::TMessageTranslator messages(gw::TMessageTranslator::LoadCatalogue(gw::ExecutableDir()));
+    QApplication::installTranslator(&messages);
     gw::GuiHost host;
     gw::Workspace ws(&host);
     gw::TWindows windows = gw::CreateWindows(ws, host, gw::ExecutableDir());

@@ -8,6 +8,7 @@
 
 #include "core/Errors.h"
 #include "core/FileSnapshot.h"
+#include "ui/MessageTranslator.h"
 
 namespace gw {
 
@@ -19,9 +20,10 @@ void ShowMessageBox(QWidget* parent, const QString& text) {
 
 namespace {
 
-// A storage failure of a loaded file during the action is what the error came from.
+// A storage failure of a loaded file during the action is what the error came from. The
+// message is shown in the interface's language.
 void ShowErrorBox(QWidget* parent, const char* text) {
-    ShowMessageBox(parent, QString::fromStdString(ActionErrorText(text)));
+    ShowMessageBox(parent, LocalizeMessage(ActionErrorText(text)));
 }
 
 // GUI thread only.

@@ -25,6 +25,7 @@
 #include "ui/ActionBoundary.h"
 #include "ui/Controls.h"
 #include "ui/GridView.h"
+#include "ui/MessageTranslator.h"
 
 namespace gw {
 
@@ -236,7 +237,7 @@ void BGruppenPage::ShowBGruppenMemo() {
         shownMemo_.clear();
     }
     for (size_t i = shownMemo_.size(); i < lines.size(); ++i)
-        BGruppenMemo->appendPlainText(ToQ(lines[i]));
+        BGruppenMemo->appendPlainText(LocalizeMessage(lines[i]));
     shownMemo_ = lines;
     QScrollBar* bar = BGruppenMemo->verticalScrollBar();
     bar->setValue(appended ? bar->maximum() : bar->minimum());

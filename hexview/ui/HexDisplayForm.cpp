@@ -211,12 +211,12 @@ void TForm2::BuildHexSheet() {
     SearchPanel->setToolTip("String to search");
     AdrEdit = new QLineEdit(SearchGroup);
     AdrEdit->setObjectName("AdrEdit");
-    AdrEdit->setToolTip("Text to search");
+    AdrEdit->setToolTip(tr("Text to search"));
     AdrEdit->setPlaceholderText("Text");
     Button1 = MakeButton("Button1", "?", 0, SearchGroup);
     SearchEdit = new QLineEdit(SearchGroup);
     SearchEdit->setObjectName("SearchEdit");
-    SearchEdit->setToolTip("Start position of the hex list (decimal)");
+    SearchEdit->setToolTip(tr("Start position of the hex list (decimal)"));
     SearchEdit->setPlaceholderText("Position");
     SearchButton = MakeButton("SearchButton", "?", 0, SearchGroup);
     for (QPushButton* b : {Button1, SearchButton})
@@ -240,7 +240,7 @@ void TForm2::BuildHexSheet() {
     SearchFilePanel = new TPanel("SearchFilePanel", SearchGroup, 130);
     SearchFilePanel->SetAlignment(Qt::AlignLeft);
     SearchFilePanel->SetClickable(true);
-    SearchFilePanel->setToolTip("Choose a file to look into");
+    SearchFilePanel->setToolTip(tr("Choose a file to look into"));
 
     auto* g = new QGridLayout(SearchGroup);
     g->setContentsMargins(6, 6, 6, 6);
@@ -289,7 +289,7 @@ void TForm2::BuildHexSheet() {
         ListMemoModel->SetCharCell(QSize(m.horizontalAdvance('0'), m.height()));
     }
     ListMemo->setContextMenuPolicy(Qt::CustomContextMenu);
-    ListMemo->setToolTip("Right click: save the list as a text file");
+    ListMemo->setToolTip(tr("Right click: save the list as a text file"));
     auto* copy = new QAction(ListMemo);
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
@@ -347,11 +347,11 @@ void TForm2::BuildDebugSheet() {
     ShowEffectListButton = MakeButton("ShowEffectListButton", "Show EffectList", 1, DebugSheet);
     ShowEffectListButton1 = MakeButton("ShowEffectListButton1", "Show BSH_list", 2, DebugSheet);
     TestItem = MakeSpin("TestItem", 20, 3996, 581, DebugSheet);
-    TestItem->setToolTip("ID of the item the two tests work on");
+    TestItem->setToolTip(tr("ID of the item the two tests work on"));
     TestSave = MakeButton("TestSave", "TestSave", 0, DebugSheet);
-    TestSave->setToolTip("Writes the item's pictures as PNG files");
+    TestSave->setToolTip(tr("Writes the item's pictures as PNG files"));
     TestExtract = MakeButton("TestExtract", "TestExtract", 1, DebugSheet);
-    TestExtract->setToolTip("Writes the item back in container form as a test file");
+    TestExtract->setToolTip(tr("Writes the item back in container form as a test file"));
 
     // The log's own controls and the list buttons on the left, the tests on the right.
     auto* buttons = new QGridLayout;
@@ -420,6 +420,10 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm2::AddDebugLine(std::string_view text) {
     AppendMemoLines(DebugMemo, ToQ(text));
+}
+
+void TForm2::AddDebugText(const QString& text) {
+    AppendMemoLines(DebugMemo, text);
 }
 
 void TForm2::AddDebugLines(const TextList& lines) {
@@ -665,7 +669,7 @@ void TForm2::ShowFileChoice() {
     RadioButton1->setChecked(activeImage_ == 0);
     RadioButton2->setChecked(activeImage_ != 0);
     SearchFilePanel->SetCaption(fileLoaded_ ? QFileInfo(fileName_).fileName() : QString());
-    SearchFilePanel->setToolTip(fileLoaded_ ? fileName_ : QString("Choose a file to look into"));
+    SearchFilePanel->setToolTip(fileLoaded_ ? fileName_ : tr("Choose a file to look into"));
 }
 
 void TForm2::RadioButton2Click() {

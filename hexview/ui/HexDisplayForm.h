@@ -49,6 +49,7 @@ class TForm2 : public QWidget {
     // time-stamps, and never shows the window. The log follows its newest line unless the user
     // has scrolled up.
     void AddDebugLine(std::string_view text);
+    void AddDebugText(const QString& text);  // the same for a line that is already a QString
     void ClrDebugMemoButtonClick();
     // The lines of the debug log, for tests and the developer buttons.
     QStringList DebugLines() const;
