@@ -120,9 +120,10 @@ void WritePicture(const TGraphicsContext& gx, TRgbaImage& picture, const fs::pat
 void WritePicture(const TGraphicsContext& gx, TIndexedImage& picture, const fs::path& path) {
     if (TExportRun* run = gx.graphics.render.exportRun)
         return run->queue.Submit(picture, path);
-    WriteOutput(gx, path, EncodeIndexedPng(picture, TPngOptions::Export()));
+    WriteOutput(gx, path, EncodeIndexedPng(picture, TPngOptions::ExportIndexed()));
     if (!picture.alphaCarried)
-        WriteOutput(gx, AlphaPictureName(path), EncodeAlphaPng(picture, TPngOptions::Export()));
+        WriteOutput(gx, AlphaPictureName(path),
+                    EncodeAlphaPng(picture, TPngOptions::ExportIndexed()));
 }
 
 void WriteText(const TGraphicsContext& gx, std::string bytes, const fs::path& path) {

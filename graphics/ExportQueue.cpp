@@ -55,13 +55,14 @@ void TExportQueue::Run(TJob& job) {
                 break;
             }
             case TJobKind::Indexed: {
-                const std::string& png = encoder.EncodeIndexed(job.indexed, TPngOptions::Export());
+                const std::string& png =
+                    encoder.EncodeIndexed(job.indexed, TPngOptions::ExportIndexed());
                 job.staged.emplace(job.path, png, TFileSync::None);
                 job.bytes = png.size();
                 if (!job.indexed.alphaCarried) {
                     const std::string& alpha =
                         encoder.EncodeGrey(job.indexed.width, job.indexed.height, job.indexed.alpha,
-                                           TPngOptions::Export());
+                                           TPngOptions::ExportIndexed());
                     job.stagedAlpha.emplace(AlphaPictureName(job.path), alpha, TFileSync::None);
                     job.bytes += alpha.size();
                 }

@@ -25,6 +25,12 @@ TPngOptions TPngOptions::Export() {
     return o;
 }
 
+TPngOptions TPngOptions::ExportIndexed() {
+    TPngOptions o = Export();
+    o.compressionLevel = 1;
+    return o;
+}
+
 namespace {
 
 // The memory libpng and zlib ask for during one encode, handed out from blocks that stay
