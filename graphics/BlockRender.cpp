@@ -323,12 +323,17 @@ void RenderItemSheet(const TGraphicsContext& gx, const TRenderJob& job, int n) {
         sheet.index.CheckAlphaCarried();
         if (!sheet.index.alphaCarried)
             meta.alphaImage = PathToUtf8(AlphaPictureName(PathFromUtf8(meta.image)));
-        if (anySecond)
-            second.index.CheckAlphaCarried();
     }
     const char* suffix = job.mode == kRenderEffects ? "se" : "s";
-    if (anySecond)
+    if (anySecond) {
         meta.secondImage = SheetFileName(job.baseName, suffix);
+        if (st.exportIndexed) {
+            second.index.CheckAlphaCarried();
+            if (!second.index.alphaCarried)
+                meta.secondAlphaImage =
+                    PathToUtf8(AlphaPictureName(PathFromUtf8(meta.secondImage)));
+        }
+    }
     auto write = [&](TSheetPictures& p, const std::string& name) {
         if (p.indexed)
             WritePicture(gx, p.index, job.directory / PathFromUtf8(name));

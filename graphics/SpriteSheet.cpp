@@ -78,6 +78,8 @@ std::string SheetJson(const std::vector<TSheetFrame>& frames, const TSheetMeta& 
         m["secondImage"] = meta.secondImage;
     if (!meta.alphaImage.empty())
         m["alphaImage"] = meta.alphaImage;
+    if (!meta.secondAlphaImage.empty())
+        m["secondAlphaImage"] = meta.secondAlphaImage;
     ordered_json doc;
     doc["frames"] = std::move(list);
     doc["meta"] = std::move(m);

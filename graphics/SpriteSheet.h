@@ -40,9 +40,10 @@ struct TSheetFrame {
 };
 
 struct TSheetMeta {
-    std::string image;        // the sheet's file name
-    std::string secondImage;  // the sheet of the blocks' second pictures, or empty
-    std::string alphaImage;   // the alpha plane of an indexed sheet, or empty
+    std::string image;             // the sheet's file name
+    std::string secondImage;       // the sheet of the blocks' second pictures, or empty
+    std::string alphaImage;        // the alpha plane of an indexed sheet, or empty
+    std::string secondAlphaImage;  // the same for the second sheet
     bool indexed = false;
     TSheetLayout layout;
     int32_t item = 0;
