@@ -232,6 +232,8 @@ TForm1::TForm1(Workspace& workspace, GuiHost& guiHost, std::string programDir, Q
                 [this] { RunAction(this, [this] { ViewSheet->RedrawPictures(); }); });
     connect(ViewSheet, &ViewPage::DetailsShown, TabSheet13,
             [this] { TabSheet13->ShowDetails(ViewSheet->view.details); });
+    connect(TabSheet13, &MergePage::SaveSheetsRequested, this,
+            [this] { RunAction(this, [this] { CreateSheet->SaveCurrentItemSheetsClick(); }); });
     ViewSheet->ConnectItemGrids({AnlagenGrid, ShadowSheet->ShadowsGrid, EffectsSheet->EffectsGrid});
     PageControl1->setCurrentWidget(ViewSheet);
 

@@ -1,5 +1,6 @@
 // export: every block of the listed items as PNG files, as the save buttons write them.
-// render: one item's blocks on one sheet, laid out as the preview page lays them out.
+// render: one item's blocks on one sheet, laid out as the preview page lays them out, or its
+// effect animation as an animated PNG.
 #include <fmt/format.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "core/Errors.h"
 #include "core/Primitives.h"
 #include "core/Text.h"
+#include "graphics/AnimatedPng.h"
 #include "graphics/BlockRender.h"
 #include "graphics/ColourTables.h"
 #include "graphics/GraphicsState.h"
@@ -34,6 +36,10 @@ struct GraphicsOptions {
     int transparentIndex = -1;
     bool noAutoCheck = false;
     int32_t id = 0;
+    bool indexed = false;
+    bool sheet = false;
+    std::string animation;
+    int frameMs = 50;
 };
 
 const std::map<std::string, int> kModes = {
@@ -93,6 +99,8 @@ int RunExport(CliContext& ctx, const GraphicsOptions& o) {
     ws.settings.paths.gelaende[static_cast<size_t>(o.zoom)] = PathToUtf8(out);
     ws.settings.paths.DeriveGraphicsPaths();
     const bool all = o.mode == "all";
+    ws.graphics.render.exportIndexed = o.indexed;
+    ws.graphics.render.exportSheet = o.sheet;
     ExportBitmaps(ws.ForGraphics(), all || o.mode == "normal", all || o.mode == "shadow",
                   all || o.mode == "effects");
     ctx.host.SetProgress(ProgressBar::Save, 0, 0);
@@ -101,26 +109,48 @@ int RunExport(CliContext& ctx, const GraphicsOptions& o) {
     return 0;
 }
 
-int RunRender(CliContext& ctx, const GraphicsOptions& o) {
-    const fs::path out = PathFromUtf8(o.out);
-    RefuseOverwrite(PathFromUtf8(o.container), out);
-    if (!Prepare(ctx, o))
-        return 1;
-    Workspace& ws = ctx.ws;
+// The previews of the item's group for the mode, as the item view shows them.
+std::vector<TRgbaImage> ItemPreviews(Workspace& ws, const GraphicsOptions& o, int mode,
+                                     const std::string& modeName) {
     SelectItemById(ws.container, o.id);
     if (!ws.container.currentItem)
         throw GildwerkError(fmt::format("There is no item {}", o.id));
-    const int mode = kModes.at(o.mode);
     if (!SelectItemColourTable(ws.ForGraphics(), *ws.container.currentItem,
                                GroupForRenderMode(mode)))
         throw GildwerkError(fmt::format("Item {} has no colour table to draw with", o.id));
-    const std::vector<TRgbaImage> previews =
+    std::vector<TRgbaImage> previews =
         RenderGroupPreviews(ws.ForGraphics(), *ws.container.currentItem, mode);
     if (previews.empty())
-        throw GildwerkError(fmt::format("Item {} has no {} blocks", o.id, o.mode));
-    WritePng(out, PreviewSheetOf(previews, Rgba(240, 240, 240)));
-    WriteStdout(
-        fmt::format("{} blocks of item {} drawn to {}\n", previews.size(), o.id, PathToUtf8(out)));
+        throw GildwerkError(fmt::format("Item {} has no {} blocks", o.id, modeName));
+    return previews;
+}
+
+int RunRender(CliContext& ctx, const GraphicsOptions& o, bool modeGiven) {
+    if (o.out.empty() && o.animation.empty())
+        throw GildwerkError("render needs --out FILE.png, --animation FILE.png or both");
+    if (!o.out.empty())
+        RefuseOverwrite(PathFromUtf8(o.container), PathFromUtf8(o.out));
+    if (!o.animation.empty())
+        RefuseOverwrite(PathFromUtf8(o.container), PathFromUtf8(o.animation));
+    if (!Prepare(ctx, o))
+        return 1;
+    Workspace& ws = ctx.ws;
+    if (!o.out.empty()) {
+        const fs::path out = PathFromUtf8(o.out);
+        const std::vector<TRgbaImage> previews = ItemPreviews(ws, o, kModes.at(o.mode), o.mode);
+        WritePng(out, PreviewSheetOf(previews, Rgba(240, 240, 240)));
+        WriteStdout(fmt::format("{} blocks of item {} drawn to {}\n", previews.size(), o.id,
+                                PathToUtf8(out)));
+    }
+    if (!o.animation.empty()) {
+        // The "Show Effect" page plays the effects group; --mode picks another.
+        const std::string modeName = modeGiven ? o.mode : "effects";
+        const fs::path out = PathFromUtf8(o.animation);
+        const std::vector<TRgbaImage> previews = ItemPreviews(ws, o, kModes.at(modeName), modeName);
+        WriteFileAtomically(out, EffectAnimationPng(previews, o.frameMs));
+        WriteStdout(fmt::format("{} frames of item {} ({} ms each) animated in {}\n",
+                                previews.size(), o.id, o.frameMs, PathToUtf8(out)));
+    }
     return 0;
 }
 
@@ -138,6 +168,13 @@ void RegisterGraphicsCommands(CLI::App& app, CliContext& ctx) {
         ->required()
         ->type_name("DIR");
     AddCommonOptions(exp, *exportOptions, true);
+    exp->add_flag("--indexed", exportOptions->indexed,
+                  "Indexed PNG files: the item's colour table as the palette, the transparent "
+                  "index transparent, every pixel its palette index (alpha that an index cannot "
+                  "hold goes to NAME_alpha.png beside it)");
+    exp->add_flag("--sheet", exportOptions->sheet,
+                  "One sprite sheet per item and group (ID-sheet.png) with its frame list "
+                  "(ID-sheet.json) instead of one file per block");
     exp->callback([&ctx, exportOptions] {
         ctx.action = [&ctx, exportOptions] { return RunExport(ctx, *exportOptions); };
     });
@@ -148,12 +185,23 @@ void RegisterGraphicsCommands(CLI::App& app, CliContext& ctx) {
     render->add_option("container", renderOptions->container, "The container (Anlagen.dat)")
         ->required();
     render->add_option("id", renderOptions->id, "The item's ID")->required();
-    render->add_option("--out", renderOptions->out, "The PNG file to write")
-        ->required()
+    render->add_option("--out", renderOptions->out, "The PNG file to write")->type_name("FILE.png");
+    render
+        ->add_option("--animation", renderOptions->animation,
+                     "Write the effect animation (the \"Show Effect\" page) as an animated "
+                     "PNG; with --mode, of that group")
         ->type_name("FILE.png");
+    render
+        ->add_option("--frame-ms", renderOptions->frameMs,
+                     "Milliseconds per frame of the animation (the page's slider)")
+        ->check(CLI::Range(TEffectAnimation::kTrackMin, TEffectAnimation::kTrackMax))
+        ->capture_default_str();
     AddCommonOptions(render, *renderOptions, false);
-    render->callback([&ctx, renderOptions] {
-        ctx.action = [&ctx, renderOptions] { return RunRender(ctx, *renderOptions); };
+    render->callback([&ctx, renderOptions, render] {
+        const bool modeGiven = render->count("--mode") > 0;
+        ctx.action = [&ctx, renderOptions, modeGiven] {
+            return RunRender(ctx, *renderOptions, modeGiven);
+        };
     });
 }
 

@@ -20,6 +20,7 @@
 #include "graphics/GraphicsState.h"
 #include "graphics/PngWriter.h"
 #include "graphics/SafeFileName.h"
+#include "graphics/SpriteSheet.h"
 #include "graphics/TextureBlocks.h"
 
 namespace gw {
@@ -102,17 +103,41 @@ struct TRenderJob {
     TPreviewLayout layout;
 };
 
-void WriteBlockFile(const TGraphicsContext& gx, const TRenderJob& job, const std::string& name) {
-    if (TExportRun* run = gx.graphics.render.exportRun) {
-        run->queue.Submit(gx.graphics.render.scratch, job.directory / PathFromUtf8(name));
-        return;
-    }
-    const std::string png = EncodePng(gx.graphics.render.scratch, TPngOptions::Export());
-    // Thousands of files that the next export writes again: forcing each to disk would make
-    // a repeated export many times slower.
-    WriteFileAtomically(job.directory / PathFromUtf8(name), png, TFileSync::None);
+// Thousands of files that the next export writes again: forcing each to disk would make a
+// repeated export many times slower.
+void WriteOutput(const TGraphicsContext& gx, const fs::path& path, const std::string& bytes) {
+    WriteFileAtomically(path, bytes, TFileSync::None);
     ++gx.graphics.render.filesWritten;
-    gx.graphics.render.bytesWritten += static_cast<int64_t>(png.size());
+    gx.graphics.render.bytesWritten += static_cast<int64_t>(bytes.size());
+}
+
+void WritePicture(const TGraphicsContext& gx, TRgbaImage& picture, const fs::path& path) {
+    if (TExportRun* run = gx.graphics.render.exportRun)
+        return run->queue.Submit(picture, path);
+    WriteOutput(gx, path, EncodePng(picture, TPngOptions::Export()));
+}
+
+void WritePicture(const TGraphicsContext& gx, TIndexedImage& picture, const fs::path& path) {
+    if (TExportRun* run = gx.graphics.render.exportRun)
+        return run->queue.Submit(picture, path);
+    WriteOutput(gx, path, EncodeIndexedPng(picture, TPngOptions::ExportIndexed()));
+    if (!picture.alphaCarried)
+        WriteOutput(gx, AlphaPictureName(path),
+                    EncodeAlphaPng(picture, TPngOptions::ExportIndexed()));
+}
+
+void WriteText(const TGraphicsContext& gx, std::string bytes, const fs::path& path) {
+    if (TExportRun* run = gx.graphics.render.exportRun)
+        return run->queue.SubmitBytes(std::move(bytes), path);
+    WriteOutput(gx, path, bytes);
+}
+
+void WriteBlockFile(const TGraphicsContext& gx, const TRenderJob& job, const std::string& name) {
+    TRenderState& st = gx.graphics.render;
+    if (st.exportIndexed)
+        WritePicture(gx, st.scratchIndexed, job.directory / PathFromUtf8(name));
+    else
+        WritePicture(gx, st.scratch, job.directory / PathFromUtf8(name));
 }
 
 // A block the export cannot write: no entry at this zoom level, no pixels, or not decoded.
@@ -144,15 +169,182 @@ void RenderBlock(const TGraphicsContext& gx, const TRenderJob& job, int i) {
                                                                       : "unknown encoding"));
         return;
     }
-    BlockImageInto(st.scratch, *px, CurrentColours(gx), st.alphaCheck);
+    if (st.exportIndexed)
+        BlockIndexedInto(st.scratchIndexed, *px, CurrentColours(gx), st.alphaCheck);
+    else
+        BlockImageInto(st.scratch, *px, CurrentColours(gx), st.alphaCheck);
     WriteBlockFile(gx, job, BlockFileName(job.baseName, i));
     if (job.mode != kRenderShadow && IsTwoByteEncoding(b->encoding)) {
         px = DecodeBlock(gx, *job.group, i, 1, TransparentIndex(gx.graphics),
                          BlackIndex(gx.graphics));
-        SecondBlockImageInto(st.scratch, *px);
+        if (st.exportIndexed)
+            BlockIndexedInto(st.scratchIndexed, *px, GreyRamp(), true);
+        else
+            SecondBlockImageInto(st.scratch, *px);
         WriteBlockFile(gx, job,
                        BlockFileName(job.baseName, i, job.mode == kRenderEffects ? "se" : "s"));
     }
+}
+
+const char* GroupName(int mode) {
+    return mode == kRenderNormal ? "normal" : mode == kRenderShadow ? "shadow" : "effects";
+}
+
+// Copies a w x h picture's rows into the sheet at (left, top).
+template <class T>
+void Blit(std::vector<T>& sheet, int64_t sheetWidth, const T* rows, int w, int h, int left,
+          int top) {
+    for (int y = 0; y < h; ++y)
+        std::copy(rows + static_cast<size_t>(y) * static_cast<size_t>(w),
+                  rows + static_cast<size_t>(y + 1) * static_cast<size_t>(w),
+                  sheet.begin() + (static_cast<int64_t>(top) + y) * sheetWidth + left);
+}
+
+// The pictures of one sheet, RGBA or indexed, filled with the transparent ground.
+struct TSheetPictures {
+    bool indexed = false;
+    TRgbaImage rgba;
+    TIndexedImage index;
+
+    void Start(const TSheetLayout& l, bool asIndexed, const std::array<uint32_t, 256>& colours,
+               int transparentIndex) {
+        indexed = asIndexed;
+        const auto w = static_cast<int>(l.Width());
+        const auto h = static_cast<int>(l.Height());
+        if (!indexed) {
+            rgba = TRgbaImage(w, h, kOpaqueFuchsia);
+            return;
+        }
+        index.width = w;
+        index.height = h;
+        const size_t cells = static_cast<size_t>(w) * static_cast<size_t>(h);
+        index.index.assign(cells, static_cast<uint8_t>(transparentIndex));
+        index.alpha.assign(cells, 0);
+        for (size_t k = 0; k < 256; ++k)
+            index.palette[k] = colours[k];
+        index.transparentIndex = transparentIndex;
+    }
+    // Draws the decoded planes at (left, top), through `scratch` pictures of the block.
+    void Draw(const TBlockPixels& px, const std::array<uint32_t, 256>& colours, bool alphaCheck,
+              bool second, int left, int top, TRgbaImage& scratch, TIndexedImage& scratchIndexed) {
+        if (indexed) {
+            BlockIndexedInto(scratchIndexed, px, colours, alphaCheck);
+            Blit(index.index, index.width, scratchIndexed.index.data(), px.width, px.height, left,
+                 top);
+            Blit(index.alpha, index.width, scratchIndexed.alpha.data(), px.width, px.height, left,
+                 top);
+        } else {
+            if (second)
+                SecondBlockImageInto(scratch, px);
+            else
+                BlockImageInto(scratch, px, colours, alphaCheck);
+            Blit(rgba.pixels, rgba.width, scratch.pixels.data(), px.width, px.height, left, top);
+        }
+    }
+};
+
+// The group's blocks on one sheet (and their second pictures on a second one), with the frame
+// list beside them. Blocks the export cannot write leave their cell empty and have no frame.
+void RenderItemSheet(const TGraphicsContext& gx, const TRenderJob& job, int n) {
+    TRenderState& st = gx.graphics.render;
+    const int zoom = gx.graphics.activeZoom;
+    int cellWidth = 0;
+    int cellHeight = 0;
+    bool anySecond = false;
+    for (int i = 0; i < n; ++i) {
+        const TBshBlock* b = BlockAt(*job.group, zoom, i);
+        if (!Writable(b))
+            continue;
+        cellWidth = std::max<int>(cellWidth, b->width);
+        cellHeight = std::max<int>(cellHeight, b->height);
+        anySecond |= job.mode != kRenderShadow && IsTwoByteEncoding(b->encoding);
+    }
+    if (cellWidth == 0) {
+        gx.AddDebugLine(
+            fmt::format("Item {} has no block at zoom {} to put on a sheet; no file "
+                        "written",
+                        job.itemId, zoom));
+        return;
+    }
+    const TSheetLayout layout = SheetLayoutFor(n, cellWidth, cellHeight);
+    const auto& colours = CurrentColours(gx);
+    const int transparent = TransparentIndex(gx.graphics);
+    const int black = BlackIndex(gx.graphics);
+    if (transparent < 0 || transparent > 255)
+        throw RangeError(fmt::format("Range check error: transparent index {}", transparent));
+    TSheetPictures sheet;
+    TSheetPictures second;
+    sheet.Start(layout, st.exportIndexed, colours, transparent);
+    if (anySecond)
+        second.Start(layout, st.exportIndexed, GreyRamp(), transparent);
+    std::vector<TSheetFrame> frames;
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && gx.Host().CancelRequested())
+            return;  // a stop writes no half sheet
+        const TBshBlock* b = BlockAt(*job.group, zoom, i);
+        if (!Writable(b)) {
+            gx.AddDebugLine(fmt::format("Item {} block {} at zoom {}: {}; left out of the sheet",
+                                        job.itemId, i, zoom,
+                                        !b                                ? "no block entry"
+                                        : b->width == 0 || b->height == 0 ? "no pixels"
+                                                                          : "unknown encoding"));
+            continue;
+        }
+        const int left = layout.CellLeft(i);
+        const int top = layout.CellTop(i);
+        const TBlockPixels* px = DecodeBlock(gx, *job.group, i, 0, transparent, black);
+        sheet.Draw(*px, colours, st.alphaCheck, false, left, top, st.scratch, st.scratchIndexed);
+        if (anySecond && IsTwoByteEncoding(b->encoding)) {
+            px = DecodeBlock(gx, *job.group, i, 1, transparent, black);
+            second.Draw(*px, GreyRamp(), true, true, left, top, st.scratch, st.scratchIndexed);
+        }
+        TSheetFrame f;
+        f.name = fmt::format("{}-{}", job.baseName, i);
+        f.x = left;
+        f.y = top;
+        f.w = b->width;
+        f.h = b->height;
+        f.block = i;
+        f.encoding = b->encoding;
+        f.paletteSlot = b->paletteSlot;
+        frames.push_back(std::move(f));
+    }
+    TSheetMeta meta;
+    meta.image = SheetFileName(job.baseName);
+    meta.indexed = st.exportIndexed;
+    meta.layout = layout;
+    meta.item = job.itemId;
+    meta.group = GroupName(job.mode);
+    meta.zoom = zoom;
+    if (const TColourTable* table = CurrentColourTable(gx.graphics))
+        meta.colourTable = table->id;
+    if (st.exportIndexed) {
+        meta.transparentIndex = transparent;
+        sheet.index.CheckAlphaCarried();
+        if (!sheet.index.alphaCarried)
+            meta.alphaImage = PathToUtf8(AlphaPictureName(PathFromUtf8(meta.image)));
+    }
+    const char* suffix = job.mode == kRenderEffects ? "se" : "s";
+    if (anySecond) {
+        meta.secondImage = SheetFileName(job.baseName, suffix);
+        if (st.exportIndexed) {
+            second.index.CheckAlphaCarried();
+            if (!second.index.alphaCarried)
+                meta.secondAlphaImage =
+                    PathToUtf8(AlphaPictureName(PathFromUtf8(meta.secondImage)));
+        }
+    }
+    auto write = [&](TSheetPictures& p, const std::string& name) {
+        if (p.indexed)
+            WritePicture(gx, p.index, job.directory / PathFromUtf8(name));
+        else
+            WritePicture(gx, p.rgba, job.directory / PathFromUtf8(name));
+    };
+    write(sheet, meta.image);
+    if (anySecond)
+        write(second, meta.secondImage);
+    WriteText(gx, SheetJson(frames, meta),
+              job.directory / PathFromUtf8(SheetJsonName(job.baseName)));
 }
 
 // Gives the memory of the last block's planes (and of the export's full picture) back when
@@ -162,8 +354,10 @@ struct TReleaseBlockMemory {
     bool scratch;
     ~TReleaseBlockMemory() {
         st.planes.Release();
-        if (scratch)
+        if (scratch) {
             st.scratch = TRgbaImage();
+            st.scratchIndexed = TIndexedImage();
+        }
     }
 };
 
@@ -231,6 +425,55 @@ void BlockImageInto(TRgbaImage& out, const TBlockPixels& px,
               kOpaqueFuchsia);
 }
 
+void BlockIndexedInto(TIndexedImage& out, const TBlockPixels& px,
+                      const std::array<uint32_t, 256>& colours, bool alphaCheck) {
+    const int w = px.width;
+    const int h = px.height;
+    const uint8_t t = px.transparentIndex;
+    out.width = w;
+    out.height = h;
+    const size_t cells = static_cast<size_t>(w) * static_cast<size_t>(h);
+    out.index.resize(cells);
+    out.alpha.resize(cells);
+    for (size_t k = 0; k < 256; ++k)
+        out.palette[k] = colours[k];
+    out.transparentIndex = t;
+    const size_t stride = static_cast<size_t>(px.Stride());
+    const int stored = std::min(px.storedRows, h);
+    // A pixel whose alpha its index cannot carry: a translucent one, or a drawn one that has
+    // the transparent index.
+    bool carried = true;
+    for (int y = 0; y < stored; ++y) {
+        const uint8_t* idx = px.index.data() + static_cast<size_t>(y) * stride;
+        const uint8_t* tr = px.transparent.data() + static_cast<size_t>(y) * stride;
+        const uint8_t* al = px.alpha.data() + static_cast<size_t>(y) * stride;
+        uint8_t* oi = out.index.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        uint8_t* oa = out.alpha.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        for (int x = 0; x < w; ++x) {
+            const bool drawn = !tr[x];
+            const uint8_t i = drawn ? idx[x] : t;
+            const uint8_t a = !drawn ? 0 : alphaCheck ? 255 : al[x];
+            oi[x] = i;
+            oa[x] = a;
+            carried &= a == (i == t ? 0 : 255);
+        }
+    }
+    // Rows the data never reached are transparent.
+    std::fill(out.index.begin() + static_cast<ptrdiff_t>(stored) * w, out.index.end(), t);
+    std::fill(out.alpha.begin() + static_cast<ptrdiff_t>(stored) * w, out.alpha.end(), 0);
+    out.alphaCarried = carried;
+}
+
+const std::array<uint32_t, 256>& GreyRamp() {
+    static const std::array<uint32_t, 256> grey = [] {
+        std::array<uint32_t, 256> g{};
+        for (uint32_t k = 0; k < 256; ++k)
+            g[k] = Rgba(static_cast<uint8_t>(k), static_cast<uint8_t>(k), static_cast<uint8_t>(k));
+        return g;
+    }();
+    return grey;
+}
+
 TRgbaImage BlockImage(const TBlockPixels& px, const std::array<uint32_t, 256>& colours,
                       bool alphaCheck) {
     TRgbaImage out;
@@ -289,6 +532,15 @@ fs::path OutputDirectory(const TGraphicsContext& gx, int mode) {
 
 std::string BlockFileName(const std::string& baseName, int i, const char* suffix) {
     return fmt::format("{}-{}{}.png", baseName, i, suffix);
+}
+
+std::string SheetFileName(const std::string& baseName, const char* suffix) {
+    return *suffix ? fmt::format("{}-sheet-{}.png", baseName, suffix)
+                   : fmt::format("{}-sheet.png", baseName);
+}
+
+std::string SheetJsonName(const std::string& baseName) {
+    return baseName + "-sheet.json";
 }
 
 bool RenderItemBlocks(const TGraphicsContext& gx, int mode, bool save) {
@@ -354,6 +606,12 @@ bool RenderItemBlocks(const TGraphicsContext& gx, int mode, bool save) {
     }
 
     const TReleaseBlockMemory release{gx.graphics.render, false};
+    if (save && gx.graphics.render.exportSheet) {
+        if (n > 0)
+            RenderItemSheet(gx, job, n);
+        gx.graphics.render.shownBlockCount = n;
+        return true;
+    }
     for (int i = 0; i < n; ++i) {
         // A stop between two files of an export leaves the files written so far.
         if (save && i > 0 && gx.Host().CancelRequested())

@@ -11,6 +11,7 @@
 
 #include "core/ItemRecord.h"
 #include "graphics/BlockDecode.h"
+#include "graphics/IndexedImage.h"
 #include "graphics/PreviewLayout.h"
 #include "graphics/RgbaImage.h"
 
@@ -46,7 +47,13 @@ struct TRenderState {
     // back after every colour-table change (which empties the panel), so the user's choice
     // holds for every item.
     std::optional<std::string> exportUserPanel;
-    TRgbaImage scratch;  // reused for every block image of an export, released at its end
+    TRgbaImage scratch;            // reused for every block image of an export, released at its end
+    TIndexedImage scratchIndexed;  // the same for the indexed export
+    // Export options beside the default files: each block as an indexed PNG (its table as
+    // the palette, the index plane as the pixels); each item's group as one sprite sheet
+    // with its frame list instead of one file per block.
+    bool exportIndexed = false;
+    bool exportSheet = false;
     // Threads that encode and write the files of an export; 0: one per usable core.
     int exportThreads = 0;
     // While ExportBitmaps runs: its file queue and item lookups.
@@ -71,6 +78,15 @@ void BlockImageInto(TRgbaImage& out, const TBlockPixels& px,
                     const std::array<uint32_t, 256>& colours, bool alphaCheck);
 TRgbaImage BlockImage(const TBlockPixels& px, const std::array<uint32_t, 256>& colours,
                       bool alphaCheck);
+// The decoded planes as palette indices: the colours as the palette, transparent cells the
+// planes' transparent index (written fully transparent), drawn cells their index; the alpha
+// each pixel should have (0 transparent, 255 with alphaCheck, else the alpha plane) beside
+// them, and whether the indices carry it all.
+void BlockIndexedInto(TIndexedImage& out, const TBlockPixels& px,
+                      const std::array<uint32_t, 256>& colours, bool alphaCheck);
+// The grey ramp (index k is grey k) the second pictures of two-byte blocks are drawn with.
+const std::array<uint32_t, 256>& GreyRamp();
+
 // The second picture of a two-byte block: the index as grey, opaque; transparent fuchsia.
 void SecondBlockImageInto(TRgbaImage& out, const TBlockPixels& px);
 
@@ -85,11 +101,18 @@ std::filesystem::path OutputDirectory(const TGraphicsContext& gx, int mode);
 // base + "-" + i + suffix + ".png" (suffix "", "s" or "se").
 std::string BlockFileName(const std::string& baseName, int i, const char* suffix = "");
 
+// The names of a group's sprite sheet: base + "-sheet.png", its frame list base +
+// "-sheet.json", the sheet of second pictures base + "-sheet-" + suffix + ".png".
+std::string SheetFileName(const std::string& baseName, const char* suffix = "");
+std::string SheetJsonName(const std::string& baseName);
+
 // RenderItemBlocks: every block of the current item's group for the mode (its zoom-0 block
 // count) into files (save) or into the preview cells. Returns false when it stopped early
 // (no current item, or an effect item that is not the first with its graphics name). One
 // block is decoded at a time; a preview is made from the planes at once, so no full picture
 // is kept, and the planes' memory is given back at the end.
+// With render.exportSheet a save writes the group's sprite sheet instead (SheetFileName);
+// with render.exportIndexed the files are indexed pictures.
 bool RenderItemBlocks(const TGraphicsContext& gx, int mode, bool save);
 
 // ExportItemBitmaps: selects the item and its colour table and writes its blocks for the

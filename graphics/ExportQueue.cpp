@@ -45,11 +45,34 @@ TExportQueue::~TExportQueue() {
 void TExportQueue::Run(TJob& job) {
     thread_local TPngEncoder encoder;
     try {
-        const std::string& png = encoder.Encode(job.picture, TPngOptions::Export());
         // Thousands of files that the next export writes again: forcing each to disk would
         // make a repeated export many times slower.
-        job.staged.emplace(job.path, png, TFileSync::None);
-        job.bytes = png.size();
+        switch (job.kind) {
+            case TJobKind::Rgba: {
+                const std::string& png = encoder.Encode(job.picture, TPngOptions::Export());
+                job.staged.emplace(job.path, png, TFileSync::None);
+                job.bytes = png.size();
+                break;
+            }
+            case TJobKind::Indexed: {
+                const std::string& png =
+                    encoder.EncodeIndexed(job.indexed, TPngOptions::ExportIndexed());
+                job.staged.emplace(job.path, png, TFileSync::None);
+                job.bytes = png.size();
+                if (!job.indexed.alphaCarried) {
+                    const std::string& alpha =
+                        encoder.EncodeGrey(job.indexed.width, job.indexed.height, job.indexed.alpha,
+                                           TPngOptions::ExportIndexed());
+                    job.stagedAlpha.emplace(AlphaPictureName(job.path), alpha, TFileSync::None);
+                    job.bytes += alpha.size();
+                }
+                break;
+            }
+            case TJobKind::Bytes:
+                job.staged.emplace(job.path, job.text, TFileSync::None);
+                job.bytes = job.text.size();
+                break;
+        }
     } catch (...) {
         job.error = std::current_exception();
     }
@@ -103,6 +126,34 @@ void TExportQueue::SetProgress(ProgressBar bar, int position, int max) {
 }
 
 void TExportQueue::Submit(TRgbaImage& picture, std::filesystem::path path) {
+    const size_t bytes = picture.pixels.size() * sizeof(TRgba);
+    Queue(std::move(path), bytes, [&](TJob& job) {
+        job.kind = TJobKind::Rgba;
+        std::swap(job.picture, picture);
+    });
+}
+
+void TExportQueue::Submit(TIndexedImage& picture, std::filesystem::path path) {
+    const size_t bytes = picture.index.size() + picture.alpha.size();
+    Queue(std::move(path), bytes, [&](TJob& job) {
+        job.kind = TJobKind::Indexed;
+        std::swap(job.indexed, picture);
+        // The caller's next picture starts from the same palette and settings.
+        picture.palette = job.indexed.palette;
+        picture.transparentIndex = job.indexed.transparentIndex;
+    });
+}
+
+void TExportQueue::SubmitBytes(std::string bytes, std::filesystem::path path) {
+    const size_t size = bytes.size();
+    Queue(std::move(path), size, [&](TJob& job) {
+        job.kind = TJobKind::Bytes;
+        job.text = std::move(bytes);
+    });
+}
+
+template <class F>
+void TExportQueue::Queue(std::filesystem::path path, size_t pictureBytes, F fill) {
     if (failed_)
         return;
     if (free_.empty())
@@ -110,13 +161,14 @@ void TExportQueue::Submit(TRgbaImage& picture, std::filesystem::path path) {
     TJob* job = free_.back();
     free_.pop_back();
     ++submitted_;
-    std::swap(job->picture, picture);
+    fill(*job);
     job->path = std::move(path);
     job->staged.reset();
+    job->stagedAlpha.reset();
     job->error = nullptr;
     job->bytes = 0;
     job->done = false;
-    job->pictureBytes = job->picture.pixels.size() * sizeof(TRgba);
+    job->pictureBytes = pictureBytes;
     bytesInFlight_ += job->pictureBytes;
     entries_.push_back({TKind::File, job, {}});
     if (workers_.empty()) {
@@ -171,18 +223,29 @@ void TExportQueue::Pump(bool waitAll, bool waitOne) {
                 bytesInFlight_ -= job->pictureBytes;
                 if (job->picture.pixels.capacity() * sizeof(TRgba) > kKeepPictureBytes)
                     job->picture = TRgbaImage();
+                if (job->indexed.index.capacity() + job->indexed.alpha.capacity() >
+                    kKeepPictureBytes)
+                    job->indexed = TIndexedImage();
+                if (job->text.capacity() > kKeepPictureBytes)
+                    std::string().swap(job->text);
                 try {
                     if (job->error)
                         std::rethrow_exception(job->error);
                     job->staged->Install();
+                    ++files_;
+                    if (job->stagedAlpha) {
+                        job->stagedAlpha->Install();
+                        ++files_;
+                    }
                 } catch (...) {
                     failed_ = true;
                     job->error = nullptr;
                     job->staged.reset();
+                    job->stagedAlpha.reset();
                     throw;
                 }
                 job->staged.reset();
-                ++files_;
+                job->stagedAlpha.reset();
                 bytes_ += static_cast<int64_t>(job->bytes);
                 installed = true;
                 continue;

@@ -17,6 +17,7 @@
 
 #include "core/Host.h"
 #include "core/StagedFile.h"
+#include "graphics/IndexedImage.h"
 #include "graphics/RgbaImage.h"
 
 namespace gw {
@@ -43,6 +44,11 @@ class TExportQueue final : public IHost {
     // of an earlier one back to draw the next into. Installs the files whose turn has come;
     // throws the first failure in order (encode or write), after which nothing more is shown.
     void Submit(TRgbaImage& picture, std::filesystem::path path);
+    // The same for an indexed picture (EncodeIndexed); unless its alpha is carried by the
+    // indices, its alpha plane follows as AlphaPictureName(path), installed right after it.
+    void Submit(TIndexedImage& picture, std::filesystem::path path);
+    // A file of the given bytes (a sheet's frame list), in its turn among the pictures.
+    void SubmitBytes(std::string bytes, std::filesystem::path path);
     // Installs every queued file and shows every queued line, in order. Throws as Submit.
     void Finish();
 
@@ -52,10 +58,15 @@ class TExportQueue final : public IHost {
     int64_t BytesWritten() const { return bytes_; }
 
   private:
+    enum class TJobKind { Rgba, Indexed, Bytes };
     struct TJob {
+        TJobKind kind = TJobKind::Rgba;
         TRgbaImage picture;
+        TIndexedImage indexed;
+        std::string text;
         std::filesystem::path path;
         std::optional<TStagedFile> staged;
+        std::optional<TStagedFile> stagedAlpha;  // an indexed picture's alpha plane
         size_t bytes = 0;
         size_t pictureBytes = 0;
         std::exception_ptr error;
@@ -72,6 +83,9 @@ class TExportQueue final : public IHost {
     };
 
     static void Run(TJob& job);
+    // Takes a free job (waiting for one), fills it by `fill` and queues it.
+    template <class F>
+    void Queue(std::filesystem::path path, size_t pictureBytes, F fill);
     void Work();
     // Shows and installs what is ready from the front; waitOne: at least one file (waiting
     // for it when it is not encoded yet); waitAll: everything.

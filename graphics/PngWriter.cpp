@@ -25,6 +25,12 @@ TPngOptions TPngOptions::Export() {
     return o;
 }
 
+TPngOptions TPngOptions::ExportIndexed() {
+    TPngOptions o = Export();
+    o.compressionLevel = 1;
+    return o;
+}
+
 namespace {
 
 // The memory libpng and zlib ask for during one encode, handed out from blocks that stay
@@ -311,6 +317,87 @@ const std::string& TPngEncoder::Encode(const TRgbaImage& image, const TPngOption
     if (!ok)
         throw FileError(std::string("PNG encoding failed: ") + st.message);
     return st.out;
+}
+
+namespace {
+
+void CheckSize(int width, int height, size_t cells) {
+    if (width <= 0 || height <= 0)
+        throw RangeError("A picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                         " pixels cannot be written as PNG");
+    if (cells != static_cast<size_t>(width) * static_cast<size_t>(height))
+        throw RangeError("A picture's pixel plane does not match its size");
+}
+
+}  // namespace
+
+const std::string& TPngEncoder::EncodeIndexed(const TIndexedImage& image,
+                                              const TPngOptions& options) {
+    CheckSize(image.width, image.height, image.index.size());
+    TState& st = *state_;
+    THeader* h = &st.header;
+    *h = THeader{};
+    h->width = image.width;
+    h->height = image.height;
+    h->colourType = PNG_COLOR_TYPE_PALETTE;
+    h->bitDepth = 8;
+    h->paletteSize = 256;
+    for (size_t k = 0; k < 256; ++k) {
+        const TRgba c = image.palette[k];
+        h->palette[k] = {RedOf(c), GreenOf(c), BlueOf(c)};
+        h->alpha[k] = 255;
+    }
+    if (image.transparentIndex >= 0 && image.transparentIndex <= 255) {
+        h->alpha[image.transparentIndex] = 0;
+        h->transparentEntries = image.transparentIndex + 1;
+    }
+    const auto w = static_cast<size_t>(image.width);
+    st.rows.resize(static_cast<size_t>(image.height));
+    for (size_t y = 0; y < st.rows.size(); ++y)
+        st.rows[y] = const_cast<png_bytep>(image.index.data() + y * w);
+    st.out.clear();
+    st.message[0] = 0;
+    if (!EncodeRaw(&st, h, &options, st.rows.data()))
+        throw FileError(std::string("PNG encoding failed: ") + st.message);
+    return st.out;
+}
+
+const std::string& TPngEncoder::EncodeGrey(int width, int height, const std::vector<uint8_t>& plane,
+                                           const TPngOptions& options) {
+    CheckSize(width, height, plane.size());
+    TState& st = *state_;
+    THeader* h = &st.header;
+    *h = THeader{};
+    h->width = width;
+    h->height = height;
+    h->colourType = PNG_COLOR_TYPE_GRAY;
+    h->bitDepth = 8;
+    const auto w = static_cast<size_t>(width);
+    st.rows.resize(static_cast<size_t>(height));
+    for (size_t y = 0; y < st.rows.size(); ++y)
+        st.rows[y] = const_cast<png_bytep>(plane.data() + y * w);
+    st.out.clear();
+    st.message[0] = 0;
+    if (!EncodeRaw(&st, h, &options, st.rows.data()))
+        throw FileError(std::string("PNG encoding failed: ") + st.message);
+    return st.out;
+}
+
+std::string EncodeIndexedPng(const TIndexedImage& image, const TPngOptions& options) {
+    thread_local TPngEncoder encoder;
+    return encoder.EncodeIndexed(image, options);
+}
+
+std::string EncodeAlphaPng(const TIndexedImage& image, const TPngOptions& options) {
+    thread_local TPngEncoder encoder;
+    return encoder.EncodeGrey(image.width, image.height, image.alpha, options);
+}
+
+std::filesystem::path AlphaPictureName(const std::filesystem::path& path) {
+    std::filesystem::path out = path;
+    out.replace_filename(
+        PathFromUtf8(PathToUtf8(path.stem()) + "_alpha" + PathToUtf8(path.extension())));
+    return out;
 }
 
 std::string EncodePng(const TRgbaImage& image, const TPngOptions& options) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/IndexedImage.h"
 #include "graphics/RgbaImage.h"
 
 namespace gw {
@@ -28,6 +29,10 @@ struct TPngOptions {
     // flat walls) from a table of at most 256 colours: as palette indices without row filters
     // a fast zlib level finds the runs at a fraction of the default's time, in smaller files.
     static TPngOptions Export();
+    // The indexed export: always 256 palette entries at 8 bits, so its data is larger than the
+    // default's packed palettes; zlib's fastest level keeps it at least as fast as the default
+    // export for a few per cent more bytes.
+    static TPngOptions ExportIndexed();
 };
 
 // Encodes pictures one after another, keeping all of its memory (libpng's and zlib's state,
@@ -44,6 +49,14 @@ class TPngEncoder {
     // message) on failure and RangeError for an image without pixels, which PNG cannot hold.
     const std::string& Encode(const TRgbaImage& image,
                               const TPngOptions& options = TPngOptions::Export());
+    // The indexed picture as colour type 3, 8 bits: its palette's 256 colours as PLTE in
+    // index order, the transparent index (if any) as the one entry of tRNS below 255, and
+    // its indices as the pixels. Throws as Encode.
+    const std::string& EncodeIndexed(const TIndexedImage& image,
+                                     const TPngOptions& options = TPngOptions::ExportIndexed());
+    // A plane of bytes (width x height, row after row) as an 8-bit greyscale picture.
+    const std::string& EncodeGrey(int width, int height, const std::vector<uint8_t>& plane,
+                                  const TPngOptions& options = TPngOptions::ExportIndexed());
 
     struct TState;
 
@@ -53,6 +66,16 @@ class TPngEncoder {
 
 // The PNG file of the image, in memory, encoded by this thread's encoder. Throws as Encode.
 std::string EncodePng(const TRgbaImage& image, const TPngOptions& options = TPngOptions::Export());
+
+// The PNG files of an indexed picture, encoded by this thread's encoder: the indexed picture
+// and, unless alphaCarried, its alpha plane as greyscale. Throws as Encode.
+std::string EncodeIndexedPng(const TIndexedImage& image,
+                             const TPngOptions& options = TPngOptions::ExportIndexed());
+std::string EncodeAlphaPng(const TIndexedImage& image,
+                           const TPngOptions& options = TPngOptions::ExportIndexed());
+
+// The name of the alpha picture written beside an indexed one: NAME.png -> NAME_alpha.png.
+std::filesystem::path AlphaPictureName(const std::filesystem::path& path);
 
 // Encodes the image and writes it whole, replacing a file of that name. Throws FileError.
 void WritePng(const std::filesystem::path& path, const TRgbaImage& image,

@@ -1,12 +1,18 @@
 #include "itemview/ui/AnimationPanel.h"
 
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "core/Errors.h"
+#include "core/Text.h"
+#include "graphics/AnimatedPng.h"
 #include "graphics/BlockRender.h"
 #include "graphics/PreviewLayout.h"
 #include "itemview/ui/ViewParts.h"
@@ -41,7 +47,28 @@ AnimationPanel::AnimationPanel(TRenderState& render) : QWidget(nullptr), render_
     speed->addWidget(new QLabel("ms je Bild:"));
     speed->addWidget(TrackBar1, 1);
     layout->addLayout(speed);
+    SaveAnimationButton = new QPushButton("Animation speichern …");
+    SaveAnimationButton->setObjectName("SaveAnimationButton");
+    SaveAnimationButton->setToolTip("Speichert die Bilder als animierte PNG im eingestellten Takt");
+    auto* saveRow = new QHBoxLayout;
+    saveRow->addWidget(SaveAnimationButton);
+    saveRow->addStretch();
+    layout->addLayout(saveRow);
     layout->addStretch();
+    ChooseAnimationFile = [this] {
+        QFileDialog dialog(this);
+        dialog.setObjectName("SaveAnimationDialog");
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilter("Animated PNG (*.png)");
+        dialog.setDefaultSuffix("png");
+        dialog.setWindowTitle("Animation speichern");
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().first();
+    };
+    connect(SaveAnimationButton, &QPushButton::clicked, this,
+            [this] { RunAction(this, [this] { SaveAnimationButtonClick(); }); });
 
     connect(TrackBar1, &QSlider::valueChanged, this,
             [this] { RunAction(this, [this] { TrackBar1Change(); }); });
@@ -80,6 +107,24 @@ void AnimationPanel::Timer1Timer() {
     if (!image.isNull())
         Image1->setFixedSize(image.size());
     Image1->SetPicture(std::move(image));
+}
+
+void AnimationPanel::SaveAnimationButtonClick() {
+    const int n =
+        std::clamp(render_.shownBlockCount, 0, static_cast<int>(render_.previewCells.size()));
+    std::vector<TRgbaImage> previews;
+    previews.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        previews.push_back(render_.previewCells[static_cast<size_t>(i)].picture);
+    // Checked before asking for a file: an animation without pictures is not offered.
+    if (std::none_of(previews.begin(), previews.end(),
+                     [](const TRgbaImage& p) { return !p.Empty(); }))
+        throw GildwerkError("There are no frames to save");
+    const QString file = ChooseAnimationFile ? ChooseAnimationFile() : QString();
+    if (file.isEmpty())
+        return;
+    WriteFileAtomically(PathFromUtf8(file.toUtf8().toStdString()),
+                        EffectAnimationPng(previews, render_.animation.trackBarPosition));
 }
 
 }  // namespace gw

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace gw {
@@ -73,6 +74,17 @@ MergePage::MergePage(Workspace& workspace) : QWidget(nullptr), ws(workspace) {
     }
     grid->setColumnStretch(7, 1);
     layout->addLayout(grid);
+
+    SaveSheetButton = new QPushButton("Sprite-Sheets exportieren");
+    SaveSheetButton->setObjectName("SaveSheetButton");
+    SaveSheetButton->setToolTip(
+        "Schreibt je Grafikgruppe des Objekts ein Sprite-Sheet (ID-sheet.png) in diesem Raster "
+        "mit Rahmenliste (ID-sheet.json) in die Grafikverzeichnisse");
+    connect(SaveSheetButton, &QPushButton::clicked, this, &MergePage::SaveSheetsRequested);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(SaveSheetButton);
+    buttonRow->addStretch();
+    layout->addLayout(buttonRow);
 
     MergeMemo = MakeMemo("MergeMemo", this);
     layout->addWidget(MergeMemo, 1);

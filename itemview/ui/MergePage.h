@@ -9,6 +9,7 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QPushButton;
 
 namespace gw {
 
@@ -52,6 +53,12 @@ class MergePage : public QWidget {
     TPanel* MergeNamePanelS;
     TPanel* MergeNamePanelE;
     QPlainTextEdit* MergeMemo;
+    // Writes the shown item's groups as sprite sheets in this layout (with their frame lists)
+    // into the graphics directories, as the create page's export does.
+    QPushButton* SaveSheetButton;
+
+  signals:
+    void SaveSheetsRequested();
 
   private:
     TDetailsBinder binder_{this};

@@ -220,6 +220,11 @@ CreatePage::CreatePage(Workspace& workspace) : QWidget(nullptr), ws(workspace) {
     SaveBSHList->setText("BSH-Liste speichern (BSH-Liste.txt)");
     AlphaCheck = new QCheckBox;
     AlphaCheck->setObjectName("AlphaCheck");
+    IndexedCheck = new QCheckBox("Indizierte PNG (Farbtabelle als Palette)");
+    IndexedCheck->setObjectName("IndexedCheck");
+    IndexedCheck->setToolTip(
+        "Jedes Pixel behält seinen Palettenindex; der Transparenzindex ist durchsichtig.\n"
+        "Halbtransparente Pixel stehen zusätzlich in NAME_alpha.png.");
     ProgressBar1 = new QProgressBar;
     ProgressBar1->setObjectName("ProgressBar1");
     ProgressBar1->setRange(0, 1);
@@ -245,7 +250,8 @@ CreatePage::CreatePage(Workspace& workspace) : QWidget(nullptr), ws(workspace) {
     save->addWidget(SaveSBitmapsButton, 0, 1);
     save->addWidget(SaveEBitmapsButton, 0, 2);
     save->addWidget(SaveCurrentItemButton, 0, 3);
-    save->addWidget(AlphaCheck, 1, 0, 1, 3);
+    save->addWidget(AlphaCheck, 1, 0, 1, 2);
+    save->addWidget(IndexedCheck, 1, 2, 1, 2);
     save->addWidget(ProgressBar1, 2, 0, 1, 3);
     save->addWidget(CancelExportButton, 2, 3);
     save->addWidget(ExportStatusLabel, 3, 0, 1, 3);
@@ -276,6 +282,9 @@ CreatePage::CreatePage(Workspace& workspace) : QWidget(nullptr), ws(workspace) {
                 [this, b] { RunAction(this, [this, b] { SaveBitmapsButtonClick(*b); }); });
     AlphaCheck->setChecked(ws.graphics.render.alphaCheck);
     ConnectAction(AlphaCheck, &QCheckBox::toggled, this, [this] { AlphaCheckClick(); });
+    IndexedCheck->setChecked(ws.graphics.render.exportIndexed);
+    ConnectAction(IndexedCheck, &QCheckBox::toggled, this,
+                  [this] { ws.graphics.render.exportIndexed = IndexedCheck->isChecked(); });
     for (QPushButton* b : {SaveBuildingsButton, SaveShBuildingsButton})
         connect(b, &QPushButton::clicked, this,
                 [this, b] { RunAction(this, [this, b] { SaveBuildingsButtonClick(*b); }); });
@@ -367,6 +376,19 @@ void CreatePage::RunExport(const QString& folder, const std::function<void()>& b
         throw;
     }
     report(false);
+}
+
+void CreatePage::SaveCurrentItemSheetsClick() {
+    // A click while an export runs must not change what that export writes.
+    if (exporting_ || ws.container.containerBusy)
+        return;
+    // Sheets for this one export; the save buttons keep writing one file per block.
+    struct TSheets {
+        bool& flag;
+        ~TSheets() { flag = false; }
+    } sheets{ws.graphics.render.exportSheet};
+    ws.graphics.render.exportSheet = true;
+    SaveCurrentItemClick();
 }
 
 void CreatePage::SaveCurrentItemClick() {

@@ -46,6 +46,9 @@ class CreatePage : public QWidget {
     // The blocks of the item shown in the view, of all three groups, as the save buttons
     // write them.
     void SaveCurrentItemClick();
+    // The blocks of the item shown in the view, of all three groups, as sprite sheets with
+    // their frame lists (the merge page's button).
+    void SaveCurrentItemSheetsClick();
     // Whether a picture export is running (the window answers meanwhile).
     bool Exporting() const { return exporting_; }
 
@@ -90,6 +93,8 @@ class CreatePage : public QWidget {
 
     QCheckBox* AutoCheck;   // corrects known block counts while a container is opened
     QCheckBox* AlphaCheck;  // exported pixels opaque
+    // Exported pictures indexed: the colour table as palette, every pixel its index.
+    QCheckBox* IndexedCheck;
 
     QGroupBox* SaveGroupBox;
     QPushButton* SaveAllBitmapsButton;   // tag 0

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "tests/cli/CliRun.h"
@@ -81,6 +82,79 @@ std::set<std::string> Files(const fs::path& root) {
         if (e.is_regular_file())
             names.insert(e.path().lexically_relative(root).generic_string());
     return names;
+}
+
+// The editing-friendly options: the same files as indexed pictures (the translucent smoke with
+// its alpha pictures), sheets with frame lists instead of block files, and the animation.
+TEST(GraphicsCli, IndexedSheetsAndAnimation) {
+    test::TempDir dir;
+    const fs::path c = WriteFixture(dir);
+    const fs::path plain = dir / "plain";
+    const fs::path indexed = dir / "indexed";
+    ASSERT_EQ(Cli(dir, "export " + c.string() + " --out " + plain.string() + " --mode all").code,
+              0);
+    const CliRun ix =
+        Cli(dir, "export " + c.string() + " --out " + indexed.string() + " --mode all --indexed");
+    ASSERT_EQ(ix.code, 0) << ix.err;
+    std::set<std::string> expected = Files(plain);
+    for (const char* alpha : {"Effects/40-Smoke-0_alpha.png", "Effects/40-Smoke-1_alpha.png"})
+        expected.insert(alpha);
+    EXPECT_EQ(Files(indexed), expected);
+    EXPECT_NE(ix.out.find("16 files written"), std::string::npos) << ix.out;
+    for (const auto& name : Files(plain)) {
+        const auto raw = test::ReadPngRaw(test::ReadFile(indexed / name));
+        ASSERT_TRUE(raw) << name;
+        EXPECT_EQ(raw->colourType, PNG_COLOR_TYPE_PALETTE) << name;
+        EXPECT_EQ(raw->palette.size(), 256u) << name;
+        // Where the indexed file is opaque, it shows the default file's colours.
+        const auto a = test::ReadPngLibpng(test::ReadFile(plain / name));
+        const auto b = test::ReadPngLibpng(test::ReadFile(indexed / name));
+        ASSERT_TRUE(a && b);
+        for (size_t k = 0; k < a->pixels.size(); ++k) {
+            if (AlphaOf(b->pixels[k]) == 255) {
+                ASSERT_EQ(b->pixels[k] & 0xFFFFFFu, a->pixels[k] & 0xFFFFFFu) << name;
+            }
+        }
+    }
+
+    const fs::path sheets = dir / "sheets";
+    const CliRun sh =
+        Cli(dir, "export " + c.string() + " --out " + sheets.string() + " --mode all --sheet");
+    ASSERT_EQ(sh.code, 0) << sh.err;
+    EXPECT_EQ(Files(sheets),
+              (std::set<std::string>{"12-sheet.json", "12-sheet.png", "13-sheet-s.png",
+                                     "13-sheet.json", "13-sheet.png", "40-sheet.json",
+                                     "40-sheet.png", "Shadows/13-sheet.json",
+                                     "Shadows/13-sheet.png", "Effects/40-Smoke-sheet-se.png",
+                                     "Effects/40-Smoke-sheet.json", "Effects/40-Smoke-sheet.png"}));
+    const auto doc = nlohmann::json::parse(test::ReadFile(sheets / "12-sheet.json"));
+    ASSERT_EQ(doc.at("frames").size(), 3u);
+    EXPECT_EQ(doc.at("frames")[2].at("filename"), "12-2");
+    EXPECT_EQ(doc.at("meta").at("image"), "12-sheet.png");
+    const auto sheet = test::ReadPngLibpng(test::ReadFile(sheets / "12-sheet.png"));
+    ASSERT_TRUE(sheet);
+    // Three blocks of 40 x 30: the merge page's two columns, two rows.
+    EXPECT_EQ(sheet->width, 80);
+    EXPECT_EQ(sheet->height, 60);
+    const auto block2 = test::ReadPngLibpng(test::ReadFile(plain / "12-2.png"));
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(sheet->Pixel(x, 30 + y), block2->Pixel(x, y));
+
+    const fs::path anim = dir / "smoke.png";
+    const CliRun an =
+        Cli(dir, "render " + c.string() + " 40 --animation " + anim.string() + " --frame-ms 80");
+    ASSERT_EQ(an.code, 0) << an.err;
+    EXPECT_NE(an.out.find("2 frames of item 40 (80 ms each)"), std::string::npos) << an.out;
+    const std::string apng = test::ReadFile(anim);
+    EXPECT_NE(apng.find("acTL"), std::string::npos);
+    EXPECT_NE(apng.find("fdAT"), std::string::npos);
+    EXPECT_TRUE(test::ReadPngLibpng(apng));
+    // Item 12 has no effects; render needs something to write.
+    EXPECT_NE(Cli(dir, "render " + c.string() + " 12 --animation " + anim.string()).code, 0);
+    const CliRun none = Cli(dir, "render " + c.string() + " 12");
+    EXPECT_NE(none.code, 0);
+    EXPECT_NE(none.err.find("--animation"), std::string::npos) << none.err;
 }
 
 TEST(GraphicsCli, ExportWritesWhatTheSaveButtonsWrite) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <zlib.h>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <set>
 
@@ -8,11 +10,14 @@
 #include "core/ContainerState.h"
 #include "core/Errors.h"
 #include "core/Primitives.h"
+#include "graphics/AnimatedPng.h"
 #include "graphics/BlockRender.h"
 #include "graphics/ColourTables.h"
 #include "graphics/GraphicsState.h"
+#include "graphics/PngWriter.h"
 #include "graphics/PreviewLayout.h"
 #include "graphics/SafeFileName.h"
+#include "graphics/SpriteSheet.h"
 #include "session/OpenContainer.h"
 #include "session/Workspace.h"
 #include "tests/graphics/PngReadBack.h"
@@ -607,6 +612,398 @@ TEST(BlockPreview, LargeBlocksLeaveOnlyTheirPreviews) {
     ASSERT_TRUE(ExportBitmaps(ws.ForGraphics(), true, false, false));
     EXPECT_EQ(st.filesWritten, 2);
     EXPECT_TRUE(released());
+}
+
+// What an indexed file of an expectation must hold: per pixel its index and the alpha it
+// should show; the palette its table's colours (or the grey ramp) with the transparent index
+// as the one tRNS entry below 255.
+struct IndexedExpectation {
+    std::vector<uint8_t> index, alpha;
+    std::array<uint32_t, 256> palette{};
+    int transparent = 0;
+    bool alphaCarried = true;
+};
+
+IndexedExpectation ExpectIndexed(Fixture& f, const Expectation& e, bool alphaCheck) {
+    SelectColourTable(f.ws.ForGraphics(), e.table, false);
+    IndexedExpectation x;
+    x.transparent = TransparentIndex(f.ws.graphics);
+    const int black = BlackIndex(f.ws.graphics);
+    x.palette = e.second ? GreyRamp() : FindColourTable(f.ws.graphics, e.table)->colours;
+    const auto& p = e.picture;
+    const bool alphaCoding =
+        e.coding == TBlockCoding::OneByteAlpha || e.coding == TBlockCoding::TwoByteAlpha;
+    for (size_t i = 0; i < p.index.size(); ++i) {
+        uint8_t v = static_cast<uint8_t>(x.transparent), a = 0;
+        if (!p.transparent[i]) {
+            v = e.coding == TBlockCoding::Constant ? static_cast<uint8_t>(black)
+                : e.second                         ? p.first[i]
+                                                   : p.index[i];
+            a = e.second || alphaCheck || !alphaCoding ? 255 : p.alpha[i];
+        }
+        x.index.push_back(v);
+        x.alpha.push_back(a);
+        x.alphaCarried &= a == (v == x.transparent ? 0 : 255);
+    }
+    return x;
+}
+
+// Checks an indexed file (and its alpha picture) against what it must hold.
+void CheckIndexedFile(const fs::path& file, const IndexedExpectation& x, int w, int h) {
+    const auto raw = test::ReadPngRaw(test::ReadFile(file));
+    ASSERT_TRUE(raw) << file;
+    EXPECT_EQ(raw->colourType, PNG_COLOR_TYPE_PALETTE) << file;
+    EXPECT_EQ(raw->bitDepth, 8) << file;
+    EXPECT_EQ(raw->width, w);
+    EXPECT_EQ(raw->height, h);
+    ASSERT_EQ(raw->palette.size(), 256u) << file;
+    for (size_t k = 0; k < 256; ++k) {
+        const png_color c = raw->palette[k];
+        EXPECT_EQ(Rgba(c.red, c.green, c.blue), x.palette[k] | 0xFF000000u) << file << " " << k;
+    }
+    ASSERT_EQ(raw->trns.size(), static_cast<size_t>(x.transparent) + 1) << file;
+    for (size_t k = 0; k < raw->trns.size(); ++k)
+        EXPECT_EQ(raw->trns[k], static_cast<int>(k) == x.transparent ? 0 : 255) << file;
+    EXPECT_TRUE(raw->samples == x.index) << file;
+    const fs::path alphaFile = AlphaPictureName(file);
+    EXPECT_EQ(fs::exists(alphaFile), !x.alphaCarried) << file;
+    if (x.alphaCarried)
+        return;
+    const auto alpha = test::ReadPngRaw(test::ReadFile(alphaFile));
+    ASSERT_TRUE(alpha) << alphaFile;
+    EXPECT_EQ(alpha->colourType, PNG_COLOR_TYPE_GRAY);
+    EXPECT_EQ(alpha->bitDepth, 8);
+    EXPECT_TRUE(alpha->samples == x.alpha) << alphaFile;
+}
+
+// Every pixel of an indexed file keeps the index the block data gave it, with and without
+// AlphaCheck, on one thread as on several; alpha the indices cannot carry goes to
+// NAME_alpha.png, and only then.
+TEST(IndexedExport, EveryPixelKeepsItsPaletteIndex) {
+    for (const bool alphaCheck : {false, true}) {
+        SCOPED_TRACE(alphaCheck ? "AlphaCheck" : "alpha");
+        std::map<std::string, std::string> first;
+        for (const int threads : {1, 3}) {
+            Fixture f;
+            f.SetOutput(0);
+            f.ws.graphics.render.alphaCheck = alphaCheck;
+            f.ws.graphics.render.exportIndexed = true;
+            f.ws.graphics.render.exportThreads = threads;
+            ASSERT_TRUE(SaveBitmapsButtonClick(f.ws.ForGraphics(), kRenderNormal));
+            std::set<std::string> names = Names(f.expected[0]);
+            int alphaFiles = 0;
+            for (const auto& [name, e] : f.expected[0]) {
+                SCOPED_TRACE(name);
+                const IndexedExpectation x = ExpectIndexed(f, e, alphaCheck);
+                CheckIndexedFile(f.Out(0) / name, x, e.picture.width, e.picture.height);
+                if (!x.alphaCarried) {
+                    names.insert(AlphaPictureName(fs::path(name)).generic_string());
+                    ++alphaFiles;
+                }
+            }
+            // The translucent smoke needs its alpha picture unless AlphaCheck makes it opaque.
+            EXPECT_EQ(alphaFiles > 0, !alphaCheck);
+            EXPECT_EQ(f.Written(0), names);
+            EXPECT_EQ(f.ws.graphics.render.filesWritten, static_cast<int64_t>(names.size()));
+            std::map<std::string, std::string> bytes;
+            for (const auto& name : names)
+                bytes[name] = test::ReadFile(f.Out(0) / name);
+            if (first.empty())
+                first = bytes;
+            else
+                EXPECT_TRUE(bytes == first) << "threads change the files";
+        }
+    }
+}
+
+// A drawn pixel that has the transparent index keeps its index; its alpha goes beside it.
+TEST(IndexedExport, DrawnPixelOfTheTransparentIndexGetsAnAlphaPicture) {
+    TBlockPixels px;
+    px.Reset(3, 2, 9);
+    px.index = {1, 9, 2, 0, 4, 9, 9, 0};  // stride 4
+    px.transparent = {0, 0, 1, 1, 0, 1, 0, 1};
+    px.alpha = {255, 255, 0, 0, 255, 0, 255, 0};
+    px.storedRows = 2;
+    std::array<uint32_t, 256> colours{};
+    TIndexedImage out;
+    BlockIndexedInto(out, px, colours, false);
+    EXPECT_EQ(out.index, (std::vector<uint8_t>{1, 9, 9, 4, 9, 9}));
+    EXPECT_EQ(out.alpha, (std::vector<uint8_t>{255, 255, 0, 255, 0, 255}));
+    EXPECT_FALSE(out.alphaCarried);
+    px.index[1] = 3;
+    px.index[6] = 5;
+    BlockIndexedInto(out, px, colours, false);
+    EXPECT_TRUE(out.alphaCarried);
+    // Rows the data never reached are transparent.
+    px.storedRows = 1;
+    BlockIndexedInto(out, px, colours, false);
+    EXPECT_EQ(out.index, (std::vector<uint8_t>{1, 3, 9, 9, 9, 9}));
+    EXPECT_EQ(out.alpha, (std::vector<uint8_t>{255, 255, 0, 0, 0, 0}));
+}
+
+TEST(SpriteSheet, LayoutFollowsTheMergePageAndHoldsEveryBlock) {
+    struct Case {
+        int n, columns, rows;
+    };
+    // 10 and 14: the merge page's c rows would hold only 9 and 12 blocks.
+    const Case cases[] = {{1, 1, 1},  {2, 2, 1},  {3, 2, 2},  {4, 2, 2},
+                          {5, 3, 2},  {9, 3, 3},  {10, 3, 4}, {14, 4, 4},
+                          {16, 4, 4}, {64, 8, 8}, {65, 8, 9}, {256, 16, 16}};
+    for (const Case& c : cases) {
+        const TSheetLayout l = SheetLayoutFor(c.n, 7, 5);
+        EXPECT_EQ(l.columns, c.columns) << c.n;
+        EXPECT_EQ(l.rows, c.rows) << c.n;
+        EXPECT_GE(int64_t{l.columns} * l.rows, c.n);
+        EXPECT_EQ(l.Width(), 7 * c.columns);
+        EXPECT_EQ(l.CellTop(c.n - 1) + 5, l.Height());
+    }
+    EXPECT_THROW(SheetLayoutFor(256, 65535, 65535), RangeError);
+    EXPECT_THROW(SheetLayoutFor(0, 1, 1), RangeError);
+}
+
+// Every frame of a sheet's JSON shows its block's picture (and, on the second sheet, the
+// block's second picture) at x, y, w, h; the rest of the sheet is empty ground. Every block
+// the per-block export writes is a frame, with its encoding and palette slot.
+TEST(SpriteSheet, FramesShowTheirBlocksRgbaAndIndexed) {
+    for (const bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed ? "indexed" : "RGBA");
+        Fixture f;
+        f.SetOutput(0);
+        f.ws.graphics.render.exportSheet = true;
+        f.ws.graphics.render.exportIndexed = indexed;
+        ASSERT_TRUE(SaveBitmapsButtonClick(f.ws.ForGraphics(), kRenderNormal));
+        std::set<std::string> framed;
+        int sheets = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(f.Out(0))) {
+            const fs::path file = entry.path();
+            if (file.extension() != ".json")
+                continue;
+            ++sheets;
+            SCOPED_TRACE(file.string());
+            const auto doc = nlohmann::json::parse(test::ReadFile(file));
+            const auto& meta = doc.at("meta");
+            const fs::path dir = file.parent_path();
+            const auto rel = dir.lexically_relative(f.Out(0)).generic_string();
+            const std::string prefix = rel == "." ? "" : rel + "/";
+            const auto sheetBytes = test::ReadFile(dir / meta.at("image").get<std::string>());
+            const auto rgba = test::ReadPngLibpng(sheetBytes);
+            const auto raw = test::ReadPngRaw(sheetBytes);
+            ASSERT_TRUE(rgba && raw);
+            EXPECT_EQ(rgba->width, meta.at("size").at("w").get<int>());
+            EXPECT_EQ(rgba->height, meta.at("size").at("h").get<int>());
+            EXPECT_EQ(raw->colourType == PNG_COLOR_TYPE_PALETTE && raw->palette.size() == 256,
+                      indexed);
+            std::optional<TRgbaImage> second;
+            std::optional<test::RawPng> secondRaw;
+            if (meta.contains("secondImage")) {
+                const auto bytes = test::ReadFile(dir / meta.at("secondImage").get<std::string>());
+                second = test::ReadPngLibpng(bytes);
+                secondRaw = test::ReadPngRaw(bytes);
+                ASSERT_TRUE(second && secondRaw);
+            }
+            std::vector<bool> covered(rgba->pixels.size());
+            for (const auto& fr : doc.at("frames")) {
+                const std::string key = prefix + fr.at("filename").get<std::string>() + ".png";
+                SCOPED_TRACE(key);
+                ASSERT_EQ(f.expected[0].count(key), 1u);
+                framed.insert(key);
+                const Expectation& e = f.expected[0].at(key);
+                const auto& box = fr.at("frame");
+                const int x0 = box.at("x"), y0 = box.at("y"), w = box.at("w"), h = box.at("h");
+                ASSERT_EQ(w, e.picture.width);
+                ASSERT_EQ(h, e.picture.height);
+                ASSERT_LE(x0 + w, rgba->width);
+                ASSERT_LE(y0 + h, rgba->height);
+                SelectItemById(f.ws.container, meta.at("item").get<int32_t>());
+                const auto& blocks =
+                    f.ws.container.currentItem
+                        ->group(GroupForRenderMode(meta.at("group") == "normal"   ? kRenderNormal
+                                                   : meta.at("group") == "shadow" ? kRenderShadow
+                                                                                  : kRenderEffects))
+                        .zoom[0]
+                        .blocks;
+                const TBshBlock& b = blocks.at(fr.at("block").get<size_t>());
+                EXPECT_EQ(fr.at("encoding").get<int>(), b.encoding);
+                EXPECT_EQ(fr.at("paletteSlot").get<int>(), b.paletteSlot);
+                const TRgbaImage want = f.ExpectedImage(e, false);
+                const IndexedExpectation wantIndex = ExpectIndexed(f, e, false);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const size_t at = static_cast<size_t>(y0 + y) * rgba->width + x0 + x;
+                        covered[at] = true;
+                        const size_t k = static_cast<size_t>(y) * w + x;
+                        if (indexed) {
+                            ASSERT_EQ(raw->samples[at], wantIndex.index[k]) << x << "," << y;
+                        } else {
+                            ASSERT_EQ(rgba->pixels[at], want.pixels[k]) << x << "," << y;
+                        }
+                    }
+                const std::string secondKey = prefix + fr.at("filename").get<std::string>() +
+                                              (meta.at("group") == "effects" ? "se.png" : "s.png");
+                if (f.expected[0].count(secondKey)) {
+                    ASSERT_TRUE(second);
+                    framed.insert(secondKey);
+                    const Expectation& se = f.expected[0].at(secondKey);
+                    const TRgbaImage want2 = f.ExpectedImage(se, false);
+                    const IndexedExpectation want2Index = ExpectIndexed(f, se, false);
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x) {
+                            const size_t at = static_cast<size_t>(y0 + y) * rgba->width + x0 + x;
+                            const size_t k = static_cast<size_t>(y) * w + x;
+                            if (indexed)
+                                ASSERT_EQ(secondRaw->samples[at], want2Index.index[k]);
+                            else
+                                ASSERT_EQ(second->pixels[at], want2.pixels[k]);
+                        }
+                }
+            }
+            // What no frame covers is the transparent ground.
+            for (size_t at = 0; at < covered.size(); ++at)
+                if (!covered[at]) {
+                    if (indexed)
+                        ASSERT_EQ(raw->trns.at(raw->samples[at]), 0) << at;
+                    else
+                        ASSERT_EQ(rgba->pixels[at], kOpaqueFuchsia) << at;
+                }
+        }
+        EXPECT_EQ(framed, Names(f.expected[0]));
+        // 12, 13 and its shadows, 40 and its effects, 41, 60 and its effects, 70.
+        EXPECT_EQ(sheets, 9);
+    }
+}
+
+// The animation's chunks in order, each CRC checked.
+struct Chunk {
+    std::string type, data;
+};
+std::vector<Chunk> Chunks(const std::string& png) {
+    std::vector<Chunk> out;
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    auto u32 = [&](size_t at) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(png[at])) << 24 |
+               static_cast<uint32_t>(static_cast<uint8_t>(png[at + 1])) << 16 |
+               static_cast<uint32_t>(static_cast<uint8_t>(png[at + 2])) << 8 |
+               static_cast<uint8_t>(png[at + 3]);
+    };
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const uint32_t n = u32(at);
+        Chunk c{png.substr(at + 4, 4), png.substr(at + 8, n)};
+        const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(png.data() + at + 4), n + 4);
+        EXPECT_EQ(u32(at + 8 + n), static_cast<uint32_t>(crc)) << c.type;
+        out.push_back(std::move(c));
+        at += 12 + n;
+    }
+    return out;
+}
+
+uint32_t U32(const std::string& s, size_t at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(s[at])) << 24 |
+           static_cast<uint32_t>(static_cast<uint8_t>(s[at + 1])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(s[at + 2])) << 8 |
+           static_cast<uint8_t>(s[at + 3]);
+}
+
+std::string PutChunk(const std::string& type, const std::string& data) {
+    std::string out;
+    for (int s = 24; s >= 0; s -= 8)
+        out.push_back(static_cast<char>(data.size() >> s));
+    out += type + data;
+    const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(out.data() + 4),
+                            static_cast<uInt>(out.size() - 4));
+    for (int s = 24; s >= 0; s -= 8)
+        out.push_back(static_cast<char>(crc >> s));
+    return out;
+}
+
+// Frames of different sizes: each is read back whole by libpng from its own chunks, in the
+// order of strictly consecutive sequence numbers; the default picture is the first frame.
+TEST(AnimatedPng, EveryFrameReadsBackInSequence) {
+    std::vector<TRgbaImage> frames;
+    frames.emplace_back(6, 4, Rgba(10, 20, 30, 255));
+    frames.emplace_back();  // a block without pixels: the empty canvas
+    frames.emplace_back(10, 3, Rgba(1, 2, 3, 128));
+    frames.back().SetPixel(9, 2, 0);
+    // Large enough that a frame takes more than one data chunk.
+    TRgbaImage noise(100, 200);
+    std::mt19937 rng(5);
+    for (auto& p : noise.pixels)
+        p = static_cast<TRgba>(rng());
+    frames.push_back(noise);
+    const std::string png = AnimatedPngBytes(frames, 120);
+    const int w = 100, h = 200;
+    auto canvasOf = [&](const TRgbaImage& f) {
+        TRgbaImage c(w, h, 0);
+        for (int y = 0; y < f.height; ++y)
+            for (int x = 0; x < f.width; ++x)
+                c.SetPixel((w - f.width) / 2 + x, y, f.Pixel(x, y));
+        return c;
+    };
+
+    const auto chunks = Chunks(png);
+    ASSERT_GE(chunks.size(), 4u);
+    EXPECT_EQ(chunks[0].type, "IHDR");
+    EXPECT_EQ(chunks[1].type, "acTL");
+    EXPECT_EQ(U32(chunks[1].data, 0), frames.size());
+    EXPECT_EQ(U32(chunks[1].data, 4), 0u);
+    EXPECT_EQ(chunks.back().type, "IEND");
+    uint32_t sequence = 0;
+    std::vector<std::string> data;
+    for (const Chunk& c : chunks) {
+        if (c.type == "fcTL") {
+            EXPECT_EQ(U32(c.data, 0), sequence++);
+            EXPECT_EQ(U32(c.data, 4), static_cast<uint32_t>(w));
+            EXPECT_EQ(U32(c.data, 8), static_cast<uint32_t>(h));
+            EXPECT_EQ(c.data.substr(20, 4), std::string("\x00\x78\x03\xE8", 4));  // 120/1000
+            data.emplace_back();
+        } else if (c.type == "fdAT") {
+            EXPECT_EQ(U32(c.data, 0), sequence++);
+            ASSERT_FALSE(data.empty());
+            data.back() += c.data.substr(4);
+        } else if (c.type == "IDAT") {
+            ASSERT_EQ(data.size(), 1u);  // the default picture is the first frame
+            data.back() += c.data;
+        }
+    }
+    ASSERT_EQ(data.size(), frames.size());
+    EXPECT_GT(sequence, static_cast<uint32_t>(2 * frames.size() - 1));  // split data chunks
+    const auto first = test::ReadPngLibpng(png);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->pixels == canvasOf(frames[0]).pixels);
+    for (size_t k = 0; k < frames.size(); ++k) {
+        const std::string single = std::string("\x89PNG\r\n\x1a\n", 8) +
+                                   PutChunk("IHDR", chunks[0].data) + PutChunk("IDAT", data[k]) +
+                                   PutChunk("IEND", "");
+        const auto back = test::ReadPngLibpng(single);
+        ASSERT_TRUE(back) << k;
+        EXPECT_TRUE(back->pixels == canvasOf(frames[k]).pixels) << k;
+    }
+}
+
+TEST(AnimatedPng, RefusesWhatCannotBeAnimated) {
+    EXPECT_THROW(AnimatedPngBytes({}, 50), RangeError);
+    EXPECT_THROW(AnimatedPngBytes({TRgbaImage(), TRgbaImage()}, 50), RangeError);
+    EXPECT_THROW(AnimatedPngBytes({TRgbaImage(2049, 2048)}, 50), RangeError);
+    EXPECT_THROW(
+        AnimatedPngBytes(std::vector<TRgbaImage>(kMaxAnimationFrames + 1, TRgbaImage(1, 1)), 50),
+        RangeError);
+    EXPECT_THROW(EffectAnimationPng({TRgbaImage(1500, 1500)}, 50), RangeError);
+}
+
+// The effect animation is the page's: each preview doubled, its fuchsia ground transparent.
+TEST(AnimatedPng, EffectAnimationShowsThePagesFrames) {
+    Fixture f;
+    SelectItemById(f.ws.container, 40);
+    ASSERT_TRUE(SelectItemColourTable(f.ws.ForGraphics(), *f.ws.container.currentItem,
+                                      GroupForRenderMode(kRenderEffects)));
+    const auto previews =
+        RenderGroupPreviews(f.ws.ForGraphics(), *f.ws.container.currentItem, kRenderEffects);
+    ASSERT_EQ(previews.size(), 2u);
+    const std::string png = EffectAnimationPng(previews, 50);
+    const auto first = test::ReadPngLibpng(png);
+    ASSERT_TRUE(first);
+    const TRgbaImage frame = AnimationFrame(previews[0]);
+    EXPECT_EQ(first->width, frame.width);
+    EXPECT_TRUE(first->pixels == frame.pixels);
 }
 
 TEST(Export, SafeFileNameParts) {

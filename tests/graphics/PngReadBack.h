@@ -31,6 +31,67 @@ inline std::optional<TRgbaImage> ReadPngLibpng(const std::string& bytes) {
     return out;
 }
 
+// A PNG as stored, read with libpng's own reader and no transformation: header fields, PLTE and
+// tRNS entries and the rows' raw samples (one byte per sample at bit depth 8).
+struct RawPng {
+    int width = 0, height = 0, colourType = -1, bitDepth = 0;
+    std::vector<png_color> palette;
+    std::vector<uint8_t> trns;
+    std::vector<uint8_t> samples;  // row after row
+};
+
+namespace detail {
+struct PngSource {
+    const std::string* bytes;
+    size_t at;
+};
+inline void ReadFromString(png_structp png, png_bytep data, size_t length) {
+    auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (src->bytes->size() - src->at < length)
+        png_error(png, "read past the end");
+    std::memcpy(data, src->bytes->data() + src->at, length);
+    src->at += length;
+}
+}  // namespace detail
+
+// nullopt when libpng refuses the file.
+inline std::optional<RawPng> ReadPngRaw(const std::string& bytes) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    detail::PngSource src{&bytes, 0};
+    // The result is reached through a pointer set before setjmp: a longjmp skips no
+    // destructor.
+    auto* out = new RawPng;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        delete out;
+        return std::nullopt;
+    }
+    png_set_read_fn(png, &src, detail::ReadFromString);
+    png_read_info(png, info);
+    out->width = static_cast<int>(png_get_image_width(png, info));
+    out->height = static_cast<int>(png_get_image_height(png, info));
+    out->colourType = png_get_color_type(png, info);
+    out->bitDepth = png_get_bit_depth(png, info);
+    png_colorp plte = nullptr;
+    int count = 0;
+    if (png_get_PLTE(png, info, &plte, &count) & PNG_INFO_PLTE)
+        out->palette.assign(plte, plte + count);
+    png_bytep trans = nullptr;
+    int transCount = 0;
+    if (png_get_tRNS(png, info, &trans, &transCount, nullptr) & PNG_INFO_tRNS && trans)
+        out->trns.assign(trans, trans + transCount);
+    const size_t rowBytes = png_get_rowbytes(png, info);
+    out->samples.resize(rowBytes * static_cast<size_t>(out->height));
+    for (int y = 0; y < out->height; ++y)
+        png_read_row(png, out->samples.data() + rowBytes * static_cast<size_t>(y), nullptr);
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    RawPng result = std::move(*out);
+    delete out;
+    return result;
+}
+
 // A Python interpreter that has Pillow, or empty.
 inline std::string PythonWithPillow() {
     for (const char* py : {"/usr/bin/python3", "python3"}) {

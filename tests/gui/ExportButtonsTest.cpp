@@ -5,15 +5,18 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "app/MainForm.h"
 #include "core/ContainerState.h"
 #include "graphics/GraphicsState.h"
+#include "itemview/ui/MergePage.h"
 #include "itemview/ui/PreviewPanel.h"
 #include "itemview/ui/ViewPage.h"
 #include "session/Workspace.h"
 #include "session/ui/CreatePage.h"
+#include "tests/graphics/PngReadBack.h"
 #include "tests/gui/SpriteFixture.h"
 
 namespace gw {
@@ -110,6 +113,40 @@ TEST(ExportButtons, TheZoomLevelAlphaCheckAndBusyStateApply) {
     page.AlphaCheck->click();
     EXPECT_FALSE(run.ws.graphics.render.alphaCheck);
     EXPECT_TRUE(run.boxes.messages.empty());
+}
+
+// The indexed box makes the buttons write indexed pictures; the merge page's button writes the
+// shown item's three groups as sheets with their frame lists, and the buttons afterwards
+// write one file per block again.
+TEST(ExportButtons, IndexedBoxAndTheMergePagesSheets) {
+    test::PictureProgram run;
+    TForm1& form = run.Form();
+    CreatePage& page = *form.CreateSheet;
+    page.IndexedCheck->click();
+    EXPECT_TRUE(run.ws.graphics.render.exportIndexed);
+    page.SaveSBitmapsButton->click();
+    EXPECT_EQ(FilesBelow(run.GraphicsDir(0)), kShadows);
+    const auto raw = test::ReadPngRaw(test::ReadFile(run.GraphicsDir(0) / "Shadows" / "12-0.png"));
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(raw->colourType, PNG_COLOR_TYPE_PALETTE);
+    EXPECT_EQ(raw->palette.size(), 256u);
+    page.IndexedCheck->click();
+    EXPECT_FALSE(run.ws.graphics.render.exportIndexed);
+
+    fs::remove_all(run.GraphicsDir(0));
+    run.ClickRow(0, 1);  // item 12
+    form.TabSheet13->SaveSheetButton->click();
+    EXPECT_TRUE(run.boxes.messages.empty()) << run.boxes.messages.front();
+    EXPECT_EQ(FilesBelow(run.GraphicsDir(0)),
+              (std::set<std::string>{
+                  "12-sheet.png", "12-sheet-s.png", "12-sheet.json", "Shadows/12-sheet.png",
+                  "Shadows/12-sheet.json", "Effects/12-Flamme-sheet.png",
+                  "Effects/12-Flamme-sheet-se.png", "Effects/12-Flamme-sheet.json"}));
+    const auto doc = nlohmann::json::parse(test::ReadFile(run.GraphicsDir(0) / "12-sheet.json"));
+    EXPECT_EQ(doc.at("frames").size(), 8u);  // block 6 has the unknown code
+    EXPECT_FALSE(run.ws.graphics.render.exportSheet);
+    page.SaveSBitmapsButton->click();
+    EXPECT_EQ(FilesBelow(run.GraphicsDir(0) / "Shadows").count("12-0.png"), 1u);
 }
 
 TEST(ExportButtons, TheViewKeepsItsPreviewsAndErrorsEndInAMessage) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
@@ -17,6 +19,7 @@
 #include "itemview/ui/ViewPage.h"
 #include "session/Workspace.h"
 #include "session/ui/CreatePage.h"
+#include "tests/graphics/PngReadBack.h"
 #include "tests/gui/SpriteFixture.h"
 #include "ui/GridView.h"
 
@@ -224,6 +227,34 @@ TEST(SpriteView, TheEffectPagePlaysTheFramesDoubled) {
     v.run.ClickRow(0, 1);
     EXPECT_FALSE(v.effect.Timer1->isActive());
     EXPECT_TRUE(v.run.boxes.messages.empty());
+}
+
+// The page's frames saved as an animated PNG at the slider's timing; the first frame is what a
+// plain PNG reader shows.
+TEST(SpriteView, TheEffectAnimationIsSavedAsAnimatedPng) {
+    View v;
+    v.run.ClickRow(6, 1);
+    v.page.PageControl3->setCurrentWidget(v.page.ShowEffectsTab);
+    v.effect.TrackBar1->setValue(80);
+    const auto file = v.run.files.path() / "flame.png";
+    v.effect.ChooseAnimationFile = [] { return QString(); };  // cancelled
+    v.effect.SaveAnimationButton->click();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    v.effect.ChooseAnimationFile = [&] { return QString::fromStdString(file.string()); };
+    v.effect.SaveAnimationButton->click();
+    ASSERT_TRUE(v.run.boxes.messages.empty()) << v.run.boxes.messages.front();
+    const std::string apng = test::ReadFile(file);
+    const auto first = test::ReadPngLibpng(apng);
+    ASSERT_TRUE(first);
+    const TRgbaImage frame = AnimationFrame(v.run.ws.graphics.render.previewCells[0].picture);
+    ASSERT_EQ(first->width, frame.width);
+    EXPECT_TRUE(first->pixels == frame.pixels);
+    size_t frames = 0;
+    for (size_t at = apng.find("fcTL"); at != std::string::npos; at = apng.find("fcTL", at + 4)) {
+        ++frames;
+        EXPECT_EQ(apng.substr(at + 24, 4), std::string("\x00\x50\x03\xE8", 4));  // 80 / 1000 s
+    }
+    EXPECT_EQ(frames, static_cast<size_t>(test::kFlameFrames));
 }
 
 TEST(SpriteView, TheZoomButtonsChooseTheLevelAndRenderAgain) {

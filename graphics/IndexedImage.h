@@ -1,0 +1,39 @@
+#pragma once
+// A picture kept as palette indices, for the indexed export: every pixel keeps the index the
+// block data gave it, the palette is a colour table in table order and one index may stand
+// for "transparent". The alpha each pixel should have is kept beside the indices, for the
+// pixels whose index cannot carry it.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "graphics/RgbaImage.h"
+
+namespace gw {
+
+struct TIndexedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> index;        // row after row, width cells each
+    std::vector<uint8_t> alpha;        // the alpha each pixel should have, in the same order
+    std::array<TRgba, 256> palette{};  // the colours of the 256 indices; their alpha is unused
+    int transparentIndex = -1;         // the index written fully transparent; -1 none
+    // Every pixel's alpha is the one its index gives (0 for the transparent index, else 255),
+    // so the index plane alone says it all and no alpha picture is needed.
+    bool alphaCarried = true;
+
+    bool Empty() const { return width <= 0 || height <= 0; }
+    // The alpha the index gives a pixel in the written file.
+    uint8_t AlphaOfIndex(uint8_t i) const { return i == transparentIndex ? 0 : 255; }
+    // Sets alphaCarried from the planes.
+    void CheckAlphaCarried() {
+        alphaCarried = true;
+        for (size_t k = 0; k < index.size(); ++k)
+            if (alpha[k] != AlphaOfIndex(index[k])) {
+                alphaCarried = false;
+                return;
+            }
+    }
+};
+
+}  // namespace gw
