@@ -47,10 +47,11 @@ void AddContainerOptions(CLI::App* cmd, ContainerOptions& o) {
                   "AutoCheck box unchecked)");
 }
 
-bool Open(CliContext& ctx, const ContainerOptions& o) {
+bool Open(CliContext& ctx, const ContainerOptions& o, bool keepRecords = true) {
     TOpenOptions open;
     open.autoCheck = !o.noAutoCheck;
     open.writeSettings = false;
+    open.keepRecords = keepRecords;
     const bool ok = OpenContainer(ctx.ws, PathFromUtf8(o.container), open);
     ctx.host.SetProgress(ProgressBar::Main, 0, 0);
     return ok;
@@ -115,7 +116,8 @@ int RunItems(CliContext& ctx, const ContainerOptions& o) {
         {"colours", &ctx.ws.graphics.ColourGrid}};
     const TStringGrid& grid = *grids.at(o.grid);
     try {
-        if (!Open(ctx, o))
+        // The grids are all it prints: the records need not be kept.
+        if (!Open(ctx, o, false))
             return 1;
     } catch (const GildwerkError&) {
         // The rows built before the error are printed, the message follows on stderr.

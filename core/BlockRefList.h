@@ -2,6 +2,7 @@
 // Per zoom level: (block data offset, item ID) pairs in ascending key order.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace gw {
@@ -16,10 +17,16 @@ class TBlockRefList {
     // Equal keys stay together; a new pair goes in front of the pairs with its key, except
     // that it goes behind the very first entry of the list when that entry has the same key.
     void Insert(int32_t key, int32_t itemId);
-    void Clear() { inserts_.clear(); }
-    size_t Count() const { return inserts_.size(); }
+    void Clear() {
+        chunks_.clear();
+        count_ = 0;
+    }
+    size_t Count() const { return count_; }
     // The memory the list holds.
-    size_t Bytes() const { return inserts_.capacity() * sizeof(TInsertion); }
+    size_t Bytes() const {
+        return chunks_.size() * kChunkSize * sizeof(TInsertion) +
+               chunks_.capacity() * sizeof(std::unique_ptr<TInsertion[]>);
+    }
     // The pairs in list order.
     std::vector<TBlockRef> Entries() const;
     template <typename F>
@@ -37,7 +44,13 @@ class TBlockRefList {
         int32_t itemId;
         bool behindFirst;  // the key was the smallest one: behind the list's first entry
     };
-    std::vector<TInsertion> inserts_;
+    // Kept in chunks of a fixed size: a list of a million pairs never holds a copy of itself
+    // while it grows, as one growing array would.
+    static constexpr size_t kChunkShift = 12;
+    static constexpr size_t kChunkSize = size_t{1} << kChunkShift;
+    const TInsertion& At(size_t i) const { return chunks_[i >> kChunkShift][i & (kChunkSize - 1)]; }
+    std::vector<std::unique_ptr<TInsertion[]>> chunks_;
+    size_t count_ = 0;
     int32_t minKey_ = 0;
 };
 

@@ -16,6 +16,7 @@
 
 #include "core/ChunkKinds.h"
 #include "core/ContainerState.h"
+#include "core/ContainerValues.h"
 #include "core/FileImage.h"
 #include "core/Host.h"
 #include "core/ItemParser.h"
@@ -219,7 +220,7 @@ int32_t CountItemsScan(const TFileImages& files, IHost& host, int32_t* noEntryFr
             ++count;
             int32_t size = 0;
             try {
-                size = ReadInt(files, 0, 4, int64_t{p} + 12);
+                size = container::Int(files, int64_t{p} + 12);
             } catch (const RangeError&) {
                 // The scan stops with a message at this item; it still gets its row.
                 index.valid = false;
@@ -257,6 +258,30 @@ void CheckItemCount(const TOpenBudget& budget, int64_t rows) {
                          " bytes can hold");
 }
 
+// The one record an item scan that keeps no records parses every item into: it starts each
+// item as a new record would, and currentItem never points to it once the scan is over.
+class TReusedRecord {
+  public:
+    explicit TReusedRecord(TContainerState& container) : container_(container) {}
+    ~TReusedRecord() {
+        if (record_ && container_.currentItem == record_.get())
+            container_.currentItem = nullptr;
+    }
+    TReusedRecord(const TReusedRecord&) = delete;
+    TReusedRecord& operator=(const TReusedRecord&) = delete;
+    TItemRecord& Next() {
+        if (!record_)
+            record_ = NewItemRecord();
+        else
+            *record_ = TItemRecord();
+        return *record_;
+    }
+
+  private:
+    TContainerState& container_;
+    std::unique_ptr<TItemRecord> record_;
+};
+
 int64_t BlockRefBytes(const TContainerState& container) {
     int64_t bytes = 0;
     for (const TBlockRefList& list : container.BlockRefList)
@@ -286,7 +311,7 @@ int32_t CountItems(const TFileImages& files, IHost& host) {
 }
 
 void BuildItemTable(const TFileImages& files, const TTextLists& texts, TContainerState& container,
-                    IHost& host, IHouseGraphicsReader* graphics) {
+                    IHost& host, IHouseGraphicsReader* graphics, bool keepRecords) {
     TStringGrid& grid = container.AnlagenGrid;
     if (grid.ColCount() != kAnlagenGridCols || grid.RowCount() < 1)
         grid.SetSize(kAnlagenGridCols, 1);
@@ -322,13 +347,16 @@ void BuildItemTable(const TFileImages& files, const TTextLists& texts, TContaine
     const TParseContext parse{files, texts, grid};
     int32_t lastScanPos = pos;
     int n = 0;
+    TReusedRecord reused(container);
+    if (keepRecords)
+        container.itemList.reserve(container.itemList.size() + static_cast<size_t>(count));
     for (;;) {
         // The count's last search found no ENTRY tag starting at or behind noEntryFrom.
         const int64_t limit = noEntryFrom < files.loadedSize ? noEntryFrom : -1;
         if (pos >= noEntryFrom || !FindTextForward(files, files.activeImage, limit, "ENTRY", pos))
             break;
-        container.itemList.push_back(NewItemRecord());
-        TItemRecord& item = *container.itemList.back();
+        TItemRecord& item =
+            keepRecords ? *container.itemList.emplace_back(NewItemRecord()) : reused.Next();
         container.currentItem = &item;
         ++n;
         int64_t itemEnd = 0;
@@ -336,9 +364,9 @@ void BuildItemTable(const TFileImages& files, const TTextLists& texts, TContaine
         try {
             budget.Charge(kRecordBytes);
             item.entry.position = pos;
-            item.entry.size = ReadInt(files, 0, 4, int64_t{pos} + 12);
-            item.entry.integer1 = ReadInt(files, 0, 4, int64_t{pos} + 16);
-            item.entry.id = ReadInt(files, 0, 4, int64_t{pos} + 20);
+            item.entry.size = container::Int(files, int64_t{pos} + 12);
+            item.entry.integer1 = container::Int(files, int64_t{pos} + 16);
+            item.entry.id = container::Int(files, int64_t{pos} + 20);
             idKnown = true;
             // The item count of CountItems and the scan can differ on damaged files.
             if (n >= grid.RowCount()) {

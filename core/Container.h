@@ -28,7 +28,10 @@ int32_t CountItems(const TFileImages& files, IHost& host);
 // Each item's HAEUSER chunk goes to graphics (not read without one). Errors end the scan at the
 // current item with a message naming the item and the file position; the rows and records built
 // so far stay.
+// With keepRecords false, every item is parsed into one record that is reused for the next
+// (itemList stays empty): the grids, lists, messages and the memory budget come out the same,
+// for a caller that needs only those.
 void BuildItemTable(const TFileImages& files, const TTextLists& texts, TContainerState& container,
-                    IHost& host, IHouseGraphicsReader* graphics);
+                    IHost& host, IHouseGraphicsReader* graphics, bool keepRecords = true);
 
 }  // namespace gw

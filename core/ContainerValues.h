@@ -1,22 +1,55 @@
 #pragma once
-// Typed reads from the container image, as the item and graphics parsers use them.
+// Typed reads from the container image, as the item and graphics parsers use them. A read that
+// lies wholly in the image is done here; anything else (and a 4-byte value ReadInt refuses) goes
+// to ReadInt / ReadSingle, which raise the error.
 #include <cstdint>
+#include <cstring>
 
 #include "core/FileImage.h"
 #include "core/Primitives.h"
 
 namespace gw::container {
 
+namespace detail {
+
+inline const uint8_t* At(const TFileImages& files, int64_t pos, int64_t count) {
+    const TFileImage& img = files.images[kContainerImage];
+    return img.Contains(pos, count) ? img.Data() + pos : nullptr;
+}
+
+inline uint32_t Le32(const uint8_t* b) {
+    return b[0] | (b[1] << 8) | (b[2] << 16) | (uint32_t{b[3]} << 24);
+}
+
+}  // namespace detail
+
 inline int32_t Int(const TFileImages& files, int64_t pos) {
+    if (const uint8_t* b = detail::At(files, pos, 4)) {
+        const uint32_t v = detail::Le32(b);
+        if (v == 0xFFFFFFFFu)
+            return -1;
+        if ((v & 0x80000000u) == 0)
+            return static_cast<int32_t>(v);
+    }
     return ReadInt(files, 0, 4, pos);
 }
 inline uint16_t Word(const TFileImages& files, int64_t pos) {
+    if (const uint8_t* b = detail::At(files, pos, 2))
+        return static_cast<uint16_t>(b[0] | (b[1] << 8));
     return static_cast<uint16_t>(ReadInt(files, 0, 2, pos));
 }
 inline uint8_t Byte(const TFileImages& files, int64_t pos) {
+    if (const uint8_t* b = detail::At(files, pos, 1))
+        return *b;
     return static_cast<uint8_t>(ReadInt(files, 0, 1, pos));
 }
 inline float Single(const TFileImages& files, int64_t pos) {
+    if (const uint8_t* b = detail::At(files, pos, 4)) {
+        const uint32_t v = detail::Le32(b);
+        float f;
+        std::memcpy(&f, &v, sizeof f);
+        return f;
+    }
     return ReadSingle(files, 0, pos);
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/ChunkKinds.h"
 #include "core/ChunkReaders.h"
+#include "core/ContainerValues.h"
 #include "core/Errors.h"
 #include "core/FileImage.h"
 #include "core/Primitives.h"
@@ -15,7 +16,8 @@ int FindTypeLine(const TextList& list, std::string_view text) {
     if (text.empty())
         return -1;
     for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].size() >= text.size() && list[i].compare(0, text.size(), text) == 0)
+        if (list[i].size() >= text.size() && list[i][0] == text[0] &&
+            list[i].compare(0, text.size(), text) == 0)
             return static_cast<int>(i);
     return -1;
 }
@@ -70,7 +72,11 @@ void ParseChunk(const TParseContext& ctx, TItemRecord& item, TScanState& scan, i
         return;
     try {
         // The size is checked even where it is not used.
-        const int32_t size = ReadInt(files, 0, chunk.SizeWidth(), int64_t{p} + chunk.SizeOffset());
+        const int64_t at = int64_t{p} + chunk.SizeOffset();
+        const int width = chunk.SizeWidth();
+        const int32_t size = width == 4   ? container::Int(files, at)
+                             : width == 2 ? container::Word(files, at)
+                                          : ReadInt(files, 0, width, at);
         chunk.Position(item) = p;
         const TChunkRead read{ctx, scan, item, chunk, p, size};
         if (chunk.read)

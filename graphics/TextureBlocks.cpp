@@ -110,9 +110,9 @@ void ReadGraphicsEntry(const TGraphicsContext& gx, int32_t at, TGraphicsEntry& e
     e.anzBytes = Int(gx.files, pos + 12);
     e.word1 = Word(gx.files, pos + 16);
     e.word2 = Word(gx.files, pos + 18);
-    e.single1 = ReadSingle(gx.files, 0, pos + 20);
-    e.single2 = ReadSingle(gx.files, 0, pos + 24);
-    e.single3 = ReadSingle(gx.files, 0, pos + 28);
+    e.single1 = container::Single(gx.files, pos + 20);
+    e.single2 = container::Single(gx.files, pos + 24);
+    e.single3 = container::Single(gx.files, pos + 28);
 }
 
 }  // namespace
@@ -127,8 +127,10 @@ TGridAppender::~TGridAppender() {
 }
 
 int TGridAppender::Append() {
+    // The grid grows one row at a time, which stays linear: rows made ahead would each hold
+    // their empty cells until Finish.
     if (used_ >= grid_->RowCount())
-        grid_->SetRowCount(std::max(used_ + 16, used_ * 2));
+        grid_->SetRowCount(used_ + 1);
     return used_++;
 }
 
@@ -170,8 +172,8 @@ int32_t CorrectKnownTexturesFaults(int32_t itemId, TGroupKind group, int32_t blo
 }
 
 uint16_t EncodingFromBlockName(const TGraphicsContext& gx, int32_t pos) {
-    const int c8 = ReadInt(gx.files, 0, 1, static_cast<int64_t>(pos) + 8);
-    const int c7 = ReadInt(gx.files, 0, 1, static_cast<int64_t>(pos) + 7);
+    const int c8 = container::Byte(gx.files, static_cast<int64_t>(pos) + 8);
+    const int c7 = container::Byte(gx.files, static_cast<int64_t>(pos) + 7);
     int last = c8;
     if (c8 == 0) {
         if (c7 == 'Z')
@@ -221,6 +223,12 @@ void ParseTexturesChunk(const TGraphicsContext& gx, TItemRecord& item, TGroupKin
     zt.paletteSlot = pending[2];
     zt.word4 = pending[3];
     zt.blocks.clear();
+    // Room for the blocks at once, but never for more than the chunk can hold: the tags lie
+    // at least 10 bytes apart before the limit, and the count stops at 256.
+    if (zt.blockCount > 0 && limit > t) {
+        const int64_t room = (limit - t) / 10 + 1;
+        zt.blocks.reserve(static_cast<size_t>(std::min<int64_t>({zt.blockCount, room, 256})));
+    }
 
     for (int32_t i = 0; i < zt.blockCount; ++i) {
         if (i > 255)
@@ -276,7 +284,7 @@ void ParseGraphicsGroup(const TGraphicsContext& gx, TItemRecord& item, int32_t f
         for (int i = 0; i < 6; ++i)
             g.body2.words[i] = Word(gx.files, int64_t{p} + 16 + 2 * i);
         for (int i = 0; i < 8; ++i)
-            g.body2.singles[i] = ReadSingle(gx.files, 0, int64_t{p} + 28 + 4 * i);
+            g.body2.singles[i] = container::Single(gx.files, int64_t{p} + 28 + 4 * i);
     } else {
         g.body2.position = 0;
     }
@@ -299,8 +307,13 @@ void ParseGraphicsGroup(const TGraphicsContext& gx, TItemRecord& item, int32_t f
         g.sound2.position = p;
         item.chunkCodes.Append(27);
         g.sound2.size = Int(gx.files, int64_t{p} + 12);
-        for (int i = 0; i < 128; ++i)
-            g.sound2.data[i] = static_cast<uint8_t>(ReadInt(gx.files, 0, 1, int64_t{p} + 16 + i));
+        const TFileImage& img = gx.files.images[kContainerImage];
+        const int64_t data = int64_t{p} + 16;
+        if (img.Contains(data, 128))
+            std::memcpy(g.sound2.data.data(), img.Data() + data, 128);
+        else
+            for (int i = 0; i < 128; ++i)
+                g.sound2.data[i] = container::Byte(gx.files, data + i);
     } else {
         g.sound2.position = 0;
     }

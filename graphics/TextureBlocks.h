@@ -29,9 +29,8 @@ struct TEffectEntry {
 inline constexpr int kShadowsGridCols = 4;
 inline constexpr int kEffectsGridCols = 4;
 
-// Appends rows to a grid. Rows are reserved in steps so that a long scan does not resize
-// the grid once per row; Finish (also run by the destructor, so after an error too) leaves
-// exactly the rows appended.
+// Appends rows to a grid, one at a time; Finish (also run by the destructor, so after an error
+// too) leaves exactly the rows appended.
 class TGridAppender {
   public:
     explicit TGridAppender(TStringGrid& grid) : grid_(&grid), used_(grid.RowCount()) {}

@@ -94,7 +94,7 @@ bool OpenContainer(Workspace& ws, const std::filesystem::path& path, const TOpen
         ws.graphics.autoCheck = options.autoCheck;
         LoadColourTables(ws.ForGraphics());
         TGraphicsScan graphics(ws.ForGraphics());
-        BuildItemTable(ws.files, ws.texts, ws.container, ws.Host(), &graphics);
+        BuildItemTable(ws.files, ws.texts, ws.container, ws.Host(), &graphics, options.keepRecords);
     }
     if (options.writeSettings)
         WriteSettings(ws.settings, true);

@@ -10,6 +10,9 @@ class Workspace;
 struct TOpenOptions {
     bool autoCheck = true;      // the AutoCheck box at open time
     bool writeSettings = true;  // remember the container in Gildwerk.ini (the GUI)
+    // Keep the item records (itemList). A caller that only reads the grids and lists may do
+    // without them: they are then parsed one at a time and not kept.
+    bool keepRecords = true;
 };
 
 // Refuses a file that cannot be a building container, as it holds no ANLAGEN tag (the open
