@@ -94,7 +94,10 @@ void PrintRows(const TStringGrid& grid, bool dropEmptyTail) {
         while (last >= 1 && empty(last))
             --last;
     }
+    // Written in pieces, so that a large grid is not held a second time as one text.
+    constexpr size_t kPiece = size_t{1} << 16;
     std::string out;
+    out.reserve(kPiece + 1024);
     for (int r = 1; r <= last; ++r) {
         const auto& row = grid.Row(r);
         for (size_t c = 0; c < row.size(); ++c) {
@@ -103,6 +106,10 @@ void PrintRows(const TStringGrid& grid, bool dropEmptyTail) {
             AppendCell(out, row[c]);
         }
         out += '\n';
+        if (out.size() >= kPiece) {
+            WriteStdout(out);
+            out.clear();
+        }
     }
     WriteStdout(out);
     FinishStdout();

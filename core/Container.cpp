@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/ChunkKinds.h"
@@ -270,10 +271,15 @@ class TReusedRecord {
     TReusedRecord(const TReusedRecord&) = delete;
     TReusedRecord& operator=(const TReusedRecord&) = delete;
     TItemRecord& Next() {
-        if (!record_)
+        if (!record_) {
             record_ = NewItemRecord();
-        else
-            *record_ = TItemRecord();
+        } else {
+            // Built anew in place: its texts and block lists are freed, as a new record's
+            // would never have been filled.
+            static_assert(std::is_nothrow_default_constructible_v<TItemRecord>);
+            std::destroy_at(record_.get());
+            std::construct_at(record_.get());
+        }
         return *record_;
     }
 

@@ -8,6 +8,7 @@
 #include "core/Errors.h"
 #include "core/Primitives.h"
 #include "graphics/GraphicsState.h"
+#include "graphics/TextureBlocks.h"
 #include "session/OpenContainer.h"
 #include "session/Workspace.h"
 #include "tests/support/ContainerBuilder.h"
@@ -406,6 +407,97 @@ TEST(OpenContainer, RandomDamageNeverEscapes) {
         } catch (const GildwerkError&) {
             ++failed;
         }
+    }
+    EXPECT_GT(failed, 0);
+}
+
+// Everything an open builds besides the records, as text, for comparing two opens.
+std::vector<std::string> OpenOutcome(const std::filesystem::path& file, bool keepRecords) {
+    RecordingHost host;
+    Workspace ws{&host};
+    test::InitTestWorkspace(ws);
+    std::vector<std::string> out;
+    TOpenOptions options;
+    options.writeSettings = false;
+    options.keepRecords = keepRecords;
+    try {
+        OpenContainer(ws, file, options);
+        out.push_back("opened");
+    } catch (const GildwerkError& e) {
+        out.push_back(std::string("error: ") + e.what());
+    }
+    auto grid = [&](const char* name, const TStringGrid& g) {
+        out.push_back(std::string(name) + " " + std::to_string(g.RowCount()));
+        for (int r = 0; r < g.RowCount(); ++r)
+            for (const std::string& cell : g.Row(r))
+                out.push_back(cell);
+    };
+    grid("items", ws.container.AnlagenGrid);
+    grid("shadows", ws.graphics.ShadowsGrid);
+    grid("effects", ws.graphics.EffectsGrid);
+    grid("colours", ws.graphics.ColourGrid);
+    for (const std::string& line : ws.graphics.BshList)
+        out.push_back("bsh " + line);
+    for (const TEffectEntry& e : ws.graphics.EffectList)
+        out.push_back("effect " + std::to_string(e.id) + " " + std::to_string(e.masterId) + " " +
+                      std::to_string(e.unique) + " " + e.graphicsName + "|" + e.title + "|" +
+                      e.title2 + " " + std::to_string(e.dataOffset));
+    for (const TBlockRefList& list : ws.container.BlockRefList)
+        list.ForEach([&](const TBlockRef& r) {
+            out.push_back("ref " + std::to_string(r.key) + " " + std::to_string(r.itemId));
+        });
+    for (int32_t base : ws.container.zoomDataBase)
+        out.push_back("zoom " + std::to_string(base));
+    for (const std::string& line : host.debugLines)
+        out.push_back("debug " + line);
+    for (const std::string& line : host.messages)
+        out.push_back("message " + line);
+    for (const auto& p : host.progress)
+        out.push_back("progress " + std::to_string(static_cast<int>(p.bar)) + " " +
+                      std::to_string(p.position) + " " + std::to_string(p.max));
+    out.push_back("busy " + std::to_string(ws.container.containerBusy));
+    // Without records nothing is left to point to, after an error too.
+    if (!keepRecords) {
+        out.push_back("records " + std::to_string(ws.container.itemList.size()));
+        out.push_back("current item " + std::to_string(ws.container.currentItem != nullptr));
+    }
+    return out;
+}
+
+// An open that keeps no records (the items command) builds the same grids, lists, block
+// references and zoom data bases, with the same debug lines, progress and messages, as one that
+// keeps them: on a sound container with every chunk kind and graphics group, and on damaged
+// copies of it that end the open at many different places.
+TEST(OpenContainer, WithoutRecordsTheGridsAndListsStayTheSame) {
+    ContainerBuilder b = test::LargeContainer(6, 60000);
+    {
+        test::ItemSpec item = Item(2247);  // a block count AutoCheck corrects
+        item.house = test::HouseSpec{};
+        item.house->effects = test::GroupSpec{};
+        item.house->effects->title = "fx";
+        b.AddItem(item);
+    }
+    const std::string good = b.Build();
+    test::TempDir dir;
+    std::mt19937 rng(29);
+    int failed = 0;
+    for (int round = 0; round < 120; ++round) {
+        std::string bytes = good;
+        for (int e = 0; round > 0 && e < 1 + static_cast<int>(rng() % 3); ++e) {
+            const size_t at = rng() % bytes.size();
+            if (rng() % 3 == 0)
+                bytes.insert(at, rng() % 2 ? "ENTRY" : "BSH");
+            else
+                for (int i = 0; i < 4 && at + i < bytes.size(); ++i)
+                    bytes[at + i] = static_cast<char>(rng() % 2 ? 0xFF : rng());
+        }
+        test::WriteFile(dir / "Anlagen.dat", bytes);
+        std::vector<std::string> kept = OpenOutcome(dir / "Anlagen.dat", true);
+        const std::vector<std::string> notKept = OpenOutcome(dir / "Anlagen.dat", false);
+        failed += kept.front() != "opened";
+        kept.push_back("records 0");
+        kept.push_back("current item 0");
+        ASSERT_EQ(kept, notKept) << "round " << round;
     }
     EXPECT_GT(failed, 0);
 }
