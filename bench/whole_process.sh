@@ -14,16 +14,16 @@
 # environment: SPRITES (sprite items per export container, default "80 320"), LARGE ("MB:items"
 # pairs for items, default "25:1000 100:4000 100:16000 400:16000 400:64000"), TINY (items of
 # small-sprite containers whose export cost per item shows whether it grows with the item
-# count, default "1000 4000"), RUNS (default 5). The sprite containers number their items from
-# 100, so the few IDs whose block counts AutoCheck corrects are among them: the exports run with
-# --no-auto-check.
+# count, default "1000 4000"), RUNS (default 5); an empty SPRITES, LARGE or TINY skips that
+# part. The sprite containers number their items from 100, so the few IDs whose block counts
+# AutoCheck corrects are among them: the exports run with --no-auto-check.
 set -eu
 
 build=${1:?usage: bench/whole_process.sh BUILD_DIR [OTHER_CLI]}
 other=${2:-}
-sprites=${SPRITES:-80 320}
-large=${LARGE:-25:1000 100:4000 100:16000 400:16000 400:64000}
-tiny=${TINY:-1000 4000}
+sprites=${SPRITES-80 320}
+large=${LARGE-25:1000 100:4000 100:16000 400:16000 400:64000}
+tiny=${TINY-1000 4000}
 runs=${RUNS:-5}
 cli=$build/gildwerk-cli
 files=$build/bench_files
