@@ -18,11 +18,6 @@ class GuiHost : public IHost {
     void ShowMessage(std::string_view text) override;
     void ProcessEvents() override;
     void SetProgress(ProgressBar bar, int position, int max) override;
-    bool CancelRequested() override { return cancel_; }
-
-    // The "Abbrechen" button of a running action; a new action clears the request.
-    void RequestCancel() { cancel_ = true; }
-    void ClearCancel() { cancel_ = false; }
 
     // Debug lines are written from the moment the hex window exists; earlier ones are dropped.
     void SetDebugForm(TForm2* form) { debugForm_ = form; }
@@ -34,7 +29,6 @@ class GuiHost : public IHost {
     QPointer<TForm2> debugForm_;
     std::array<QPointer<QProgressBar>, 3> bars_;
     QPointer<QWidget> messageParent_;
-    bool cancel_ = false;
 };
 
 }  // namespace gw

@@ -195,9 +195,8 @@ TForm1::TForm1(Workspace& workspace, GuiHost& guiHost, std::string programDir, Q
             &PalettePage::UpdatePalettePage);
     connect(CreateSheet, &CreatePage::StatusMessage, this,
             [this](const QString& text) { statusBar()->showMessage(text, 15000); });
-    connect(CreateSheet, &CreatePage::ExportStarting, this, [this] { host.ClearCancel(); });
-    connect(CreateSheet->CancelExportButton, &QPushButton::clicked, this,
-            [this] { host.RequestCancel(); });
+    connect(PaletteSheet, &PalettePage::StatusMessage, this,
+            [this](const QString& text) { statusBar()->showMessage(text, 15000); });
     connect(CreateSheet, &CreatePage::ZoomSelected, this, [this](int zoom) {
         QRadioButton* buttons[] = {ViewSheet->Previews->Zoom0RadioButton,
                                    ViewSheet->Previews->Zoom1RadioButton,

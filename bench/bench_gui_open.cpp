@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -80,6 +81,14 @@ const BenchFiles& SpriteFiles() {
 
 double Millis(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The CPU time of the process (all its threads), in milliseconds: on a shared machine the wall
+// time of one selection also holds the time other processes ran.
+double CpuMillis() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 // One headless open and one open through the open command, in turns; reports the ratio.
@@ -168,7 +177,11 @@ void BM_GuiSelectItem(benchmark::State& state) {
     QApplication::processEvents();
     TGridView* grids[3] = {w->form1->AnlagenGrid, w->form1->ShadowSheet->ShadowsGrid,
                            w->form1->EffectsSheet->EffectsGrid};
-    std::vector<double> times;
+    struct Time {
+        double wall;
+        double cpu;
+    };
+    std::vector<Time> times;
     int step = 0;
     for (auto _ : state) {
         TGridView* grid = grids[step % 3];
@@ -176,17 +189,24 @@ void BM_GuiSelectItem(benchmark::State& state) {
         const int row = 1 + static_cast<int>((int64_t{step} * 7919) % std::max(rows, 1));
         ++step;
         const auto t0 = Clock::now();
+        const double c0 = CpuMillis();
         emit grid->MouseUp(0, row, Qt::LeftButton);
         QApplication::processEvents();
-        times.push_back(Millis(Clock::now() - t0));
+        times.push_back({Millis(Clock::now() - t0), CpuMillis() - c0});
     }
-    std::sort(times.begin(), times.end());
+    std::sort(times.begin(), times.end(), [](Time a, Time b) { return a.wall < b.wall; });
     state.counters["messages"] = static_cast<double>(boxes.messages.size());
     if (!boxes.messages.empty())
         std::fprintf(stderr, "first message: %s\n", boxes.messages.front().toUtf8().constData());
     if (!times.empty()) {
-        state.counters["median_ms"] = times[times.size() / 2];
-        state.counters["worst_ms"] = times.back();
+        state.counters["median_ms"] = times[times.size() / 2].wall;
+        state.counters["worst_ms"] = times.back().wall;
+        // The CPU time of the slowest selection by the clock, and the median and worst CPU
+        // time of all.
+        state.counters["cpu_of_worst_ms"] = times.back().cpu;
+        std::sort(times.begin(), times.end(), [](Time a, Time b) { return a.cpu < b.cpu; });
+        state.counters["median_cpu_ms"] = times[times.size() / 2].cpu;
+        state.counters["worst_cpu_ms"] = times.back().cpu;
     }
     w->form1->close();
     QApplication::processEvents();

@@ -263,9 +263,12 @@ void WriteAllPalettes(const TGraphicsContext& gx) {
     const int last = gx.graphics.ColourGrid.RowCount() - 1;
     gx.Host().SetProgress(ProgressBar::Palette, 0, last);
     for (int r = 1; r <= last; ++r) {
+        if (r > 1 && gx.Host().CancelRequested())
+            return;
         const std::string& idText = gx.graphics.ColourGrid.Cell(1, r);
         page.palIdPanel = idText;
         SelectColourTable(gx, PanelNumber(idText, "ColourGrid"), true);
+        ++page.filesWritten;
         gx.Host().SetProgress(ProgressBar::Palette, r, last);
     }
     page.PaletteMemo.push_back("done");

@@ -55,6 +55,7 @@ struct TPalettePage {
     std::string anzPalettenPanel;                   // AnzPalettenPanel
     std::string palIdPanel;                         // PalIDPanel
     TextList PaletteMemo;
+    int64_t filesWritten = 0;  // palette files written so far, counted as each is in place
 };
 
 // Reads every table entry in front of the first ANLAGEN tag into gx.graphics.colourTables (rebuilt
@@ -85,7 +86,8 @@ std::string PaletteFileText(const TColourTable& table);
 // otherwise WriteAllPalettes. Returns whether it ran.
 bool SavePalettesClick(const TGraphicsContext& gx);
 // Writes every table of ColourGrid as ID.pal with SelectColourTable (save), moving the
-// palette progress bar; PaletteMemo ends with "done".
+// palette progress bar; PaletteMemo ends with "done". Between two files it asks the host
+// whether to stop; told so, it ends there without "done", and the files written stay.
 void WriteAllPalettes(const TGraphicsContext& gx);
 
 // ColourGridMouseUp on a row: the id of column 1 goes to PalIDPanel and becomes current.

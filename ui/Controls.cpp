@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -87,6 +88,11 @@ void TPanel::SetCaption(const QString& caption) {
 void TPanel::SetAlignment(Qt::Alignment alignment) {
     alignment_ = alignment;
     update();
+}
+
+void TPanel::SetNumeric() {
+    setFont(FixedFont(QFontInfo(font()).pixelSize()));
+    SetAlignment(Qt::AlignRight);
 }
 
 void TPanel::SetClickable(bool clickable) {

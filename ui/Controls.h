@@ -42,6 +42,10 @@ class TPanel : public QFrame {
     void SetCaption(const QString& caption);
     void SetCaption(std::string_view utf8) { SetCaption(ToQ(utf8)); }
     void SetAlignment(Qt::Alignment alignment);
+    Qt::Alignment Alignment() const { return alignment_; }
+    // A panel that shows numbers: fixed-pitch digits, right-aligned, so that the numbers of a
+    // column of panels line up.
+    void SetNumeric();
     void SetClickable(bool clickable);
     // The fill colour (colour panels); an invalid colour gives the normal background.
     void SetColor(const QColor& color);

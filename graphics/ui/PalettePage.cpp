@@ -1,6 +1,7 @@
 #include "graphics/ui/PalettePage.h"
 
 #include <QColorDialog>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <filesystem>
 
 #include "core/ContainerState.h"
 #include "core/Settings.h"
@@ -20,6 +22,7 @@
 #include "session/Workspace.h"
 #include "ui/ActionBoundary.h"
 #include "ui/GridView.h"
+#include "ui/ResponsiveAction.h"
 
 namespace gw {
 
@@ -82,6 +85,8 @@ PalettePage::PalettePage(Workspace& workspace) : QWidget(nullptr), ws(workspace)
     AnzPalettenPanel = new TPanel("AnzPalettenPanel", this, 60);
     PalIDLabel = MakeLabel("PalIDLabel", "ID der Farbtabelle:", this);
     PalIDPanel = new TPanel("PalIDPanel", this, 60);
+    for (TPanel* number : {TranspfPanel, TranspbPanel, BlackPanel, AnzPalettenPanel, PalIDPanel})
+        number->SetNumeric();
     SavePalettes = new QPushButton(this);
     SavePalettes->setObjectName("SavePalettes");
     PaletteMemo = MakeMemo("PaletteMemo", this);
@@ -89,6 +94,14 @@ PalettePage::PalettePage(Workspace& workspace) : QWidget(nullptr), ws(workspace)
     PaletteProgressBar->setObjectName("PaletteProgressBar");
     PaletteProgressBar->setRange(0, 1);
     PaletteProgressBar->reset();
+    CancelPalettesButton = new QPushButton("Abbrechen", this);
+    CancelPalettesButton->setObjectName("CancelPalettesButton");
+    CancelPalettesButton->setToolTip(
+        "Hält das Speichern nach der nächsten Datei an; die geschriebenen Dateien bleiben");
+    CancelPalettesButton->setEnabled(false);
+    PaletteStatusLabel = MakeLabel("PaletteStatusLabel", "", this);
+    PaletteStatusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    PaletteStatusLabel->setWordWrap(true);
 
     auto* counts = new QGridLayout;
     counts->addWidget(AnzPalettenLabel, 0, 0);
@@ -112,7 +125,11 @@ PalettePage::PalettePage(Workspace& workspace) : QWidget(nullptr), ws(workspace)
     sideColumn->addLayout(counts);
     sideColumn->addWidget(TranspGroup);
     sideColumn->addWidget(SavePalettes);
-    sideColumn->addWidget(PaletteProgressBar);
+    auto* progress = new QHBoxLayout;
+    progress->addWidget(PaletteProgressBar, 1);
+    progress->addWidget(CancelPalettesButton);
+    sideColumn->addLayout(progress);
+    sideColumn->addWidget(PaletteStatusLabel);
     sideColumn->addWidget(PaletteMemo, 1);
 
     auto* layout = new QHBoxLayout(this);
@@ -202,13 +219,37 @@ void PalettePage::TranspRadioClick() {
 }
 
 void PalettePage::SavePalettesClick() {
+    if (saving_)
+        return;
     RunAction(this, [&] {
+        if (ws.container.containerBusy || ws.graphics.ColourGrid.RowCount() <= 2)
+            return;
         // Every missing folder on the way is created first; a failure names the folder.
-        if (!ws.container.containerBusy && ws.graphics.ColourGrid.RowCount() > 2)
-            CreateOutputFolder(PathFromUtf8(ws.settings.paths.cluts), "the palette files");
-        gw::SavePalettesClick(ws.ForGraphics());
+        const std::filesystem::path folder = PathFromUtf8(ws.settings.paths.cluts);
+        CreateOutputFolder(folder, "the palette files");
+        saving_ = true;
+        const int64_t before = ws.graphics.palette.filesWritten;
+        auto report = [&](TActionEnd end) {
+            saving_ = false;
+            const int64_t files = ws.graphics.palette.filesWritten - before;
+            const QString where = QDir::toNativeSeparators(ToQ(PathToUtf8(folder)));
+            const QString text =
+                (end == TActionEnd::Failed
+                     ? QString("Paletten mit Fehler beendet: %1 Dateien nach %2 geschrieben")
+                 : end == TActionEnd::Stopped
+                     ? QString("Paletten abgebrochen: %1 Dateien nach %2 geschrieben")
+                     : QString("Paletten fertig: %1 Dateien nach %2 geschrieben"))
+                    .arg(files)
+                    .arg(where);
+            PaletteStatusLabel->setText(text);
+            emit StatusMessage(text);
+            ws.Host().AddDebugLine(ToUtf8(text));
+        };
+        RunResponsiveAction(
+            ws, {CancelPalettesButton, {SavePalettes, ColourGrid}},
+            [&] { gw::SavePalettesClick(ws.ForGraphics()); }, report);
     });
-    // Also after an error: the memo shows the files written before it.
+    // Also after an error or a stop: the memo shows the files written.
     UpdatePalettePage();
 }
 

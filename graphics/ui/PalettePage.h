@@ -60,6 +60,15 @@ class PalettePage : public QWidget {
     QPushButton* SavePalettes;
     QPlainTextEdit* PaletteMemo;
     QProgressBar* PaletteProgressBar;
+    QPushButton* CancelPalettesButton;  // "Abbrechen": stops the save between two files
+    QLabel* PaletteStatusLabel;         // how many files went to which folder
+
+    // Whether the palette save is running (the window answers meanwhile).
+    bool Saving() const { return saving_; }
+
+  signals:
+    // A line for the window's status bar (where the files went).
+    void StatusMessage(const QString& text);
 
   protected:
     // Exports and item selections change the current table; the page shows the state it finds.
@@ -67,6 +76,7 @@ class PalettePage : public QWidget {
 
   private:
     int shownTable_ = -2;  // the table index whose colours the palette control shows
+    bool saving_ = false;
 };
 
 // ConpoColorPanelClick, shared by ConpoColorPanel (tag 0) and EntranceColorPanel (tag 1) on the

@@ -123,8 +123,7 @@ QWidget* BuildVersionPage(TItemFields& f) {
     f.AdrLabel[9] = MakeLabel("AdrLabel9", "", nullptr);
     f.ObjectAdrPanel[9] = NewPanel("ObjectAdrPanel9");
     pairs.Add(f.AdrLabel[9], f.ObjectAdrPanel[9]);
-    f.ObjectBausamplePanel = NewPanel("ObjectBausamplePanel", 220);
-    f.ObjectBausamplePanel->SetAlignment(Qt::AlignLeft);
+    f.ObjectBausamplePanel = NewTextPanel("ObjectBausamplePanel", 220);
     pairs.Add("", f.ObjectBausamplePanel, 2);
 
     pairs.Heading("OBJECTPOS");
@@ -237,8 +236,7 @@ QWidget* BuildGroupPage(TItemFields& f, int g) {
                                               "EObjectGFXPanel"};
     static const char* const kGfxName[3] = {"ObjectRGFXPanel", "ObjectSGFXPanel",
                                             "ObjectEGFXPanel"};
-    TPanel* gfxName = NewPanel(kGfxName[g], 200);
-    gfxName->SetAlignment(Qt::AlignLeft);
+    TPanel* gfxName = NewTextPanel(kGfxName[g], 200);
     pairs.Add("Name:", gfxName, 3);
     std::array<TPanel*, 11>& words = g == 0   ? f.ObjectGFXPanel
                                      : g == 1 ? f.SObjectGFXPanel
@@ -261,8 +259,7 @@ QWidget* BuildGroupPage(TItemFields& f, int g) {
     pairs.Add("Pos.:", adrPanel(adr + 6));
     static const char* const kTitle[3] = {"ObjectTitlePanel", "ObjectsTitlePanel",
                                           "ObjecteTitlePanel"};
-    TPanel* title = NewPanel(kTitle[g], 200);
-    title->SetAlignment(Qt::AlignLeft);
+    TPanel* title = NewTextPanel(kTitle[g], 200);
     pairs.Add("Text:", title, 3);
     pairs.Finish();
 

@@ -4,8 +4,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "itemview/ui/ItemFields.h"
 #include "itemview/ui/ViewParts.h"
@@ -86,28 +89,35 @@ void StrucPair(TItemFields& f, PairGrid& pairs, int n) {
 
 }  // namespace
 
-// CONPO2 and ENTRANCE with the combined picture.
+// CONPO2 and ENTRANCE with the combined picture, one above the other: the column stays
+// narrow enough to sit beside the previews on a laptop screen.
 QWidget* MaskPanel::BuildConnectionPage(TItemFields& f) {
     QWidget* page = NewTabPage("Conpo2Tab", FirePageControl, "CONPO2/ENTRANCE");
-    auto* lists = new QVBoxLayout;
+    auto* layout = new QVBoxLayout(page);
     auto* grid = new QGridLayout;
     PairGrid pairs(grid, 2);
     pairs.Heading("CONPO2");
     pairs.Add("Pos.:", AdrPanel(f, 19));
     StrucPair(f, pairs, 11);
     pairs.Finish();
-    lists->addLayout(grid);
+    layout->addLayout(grid);
+    // Four orientations, and the entrances of a house: a few lines each; more scroll.
     f.Conpo2Memo = NewMemo("Conpo2Memo", 70);
-    lists->addWidget(f.Conpo2Memo);
+    f.Conpo2Memo->setMaximumHeight(90);
+    layout->addWidget(f.Conpo2Memo);
     auto* grid2 = new QGridLayout;
     PairGrid pairs2(grid2, 2);
     pairs2.Heading("ENTRANCE");
     pairs2.Add("Pos.:", AdrPanel(f, 21));
     StrucPair(f, pairs2, 13);
     pairs2.Finish();
-    lists->addLayout(grid2);
+    layout->addLayout(grid2);
     f.EntranceMemo = NewMemo("EntranceMemo", 70);
-    lists->addWidget(f.EntranceMemo);
+    f.EntranceMemo->setMaximumHeight(90);
+    layout->addWidget(f.EntranceMemo);
+
+    PaintBox5 = new TImageBox("PaintBox5", QSize(240, 240), false);
+    layout->addWidget(PaintBox5, 0, Qt::AlignLeft);
     auto* colours = new QGridLayout;
     ConpoColorPanel = NewPanel("ConpoColorPanel", 40);
     ConpoColorPanel->SetColor(QColor(0, 255, 255));
@@ -124,13 +134,8 @@ QWidget* MaskPanel::BuildConnectionPage(TItemFields& f) {
     colours->addWidget(EntranceColorPanel, 1, 1);
     colours->addWidget(f.StrucLabel[17], 1, 2);
     colours->setColumnStretch(2, 1);
-    PaintBox5 = new TImageBox("PaintBox5", QSize(240, 240), false);
-    auto* top = new QHBoxLayout;
-    top->addLayout(lists, 1);
-    top->addWidget(PaintBox5, 0, Qt::AlignTop);
-    auto* layout = new QVBoxLayout(page);
-    layout->addLayout(top, 1);
     layout->addLayout(colours);
+    layout->addStretch();
     return page;
 }
 
@@ -193,6 +198,15 @@ void MaskPanel::BuildFirePages(TItemFields& f) {
         layout->addLayout(grid);
         layout->addWidget(f.HaeuserMemo, 1);
     }
+}
+
+int MaskPanel::WidthForAllTabs() const {
+    int tabs = 0;
+    for (const QTabWidget* control : {MasksPageControl, FirePageControl})
+        tabs = std::max(tabs, control->tabBar()->sizeHint().width());
+    const QMargins margins = layout()->contentsMargins();
+    return tabs + margins.left() + margins.right() +
+           2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
 }
 
 // --- Masks, height map, connection picture -----------------------------------------------

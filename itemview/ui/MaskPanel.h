@@ -26,6 +26,9 @@ class MaskPanel : public QWidget {
     void ShowPictures(const TMaskBoxes& boxes);
     // The colours the pictures are drawn in: the button face and the two colour panels.
     TMaskColours MaskColours() const;
+    // The width at which both page controls show every tab without scroll buttons: the
+    // column grows up to it where the window has the room.
+    int WidthForAllTabs() const;
 
     QTabWidget* MasksPageControl;
     TImageBox* PaintBox1;  // walk mask, 200 x 200

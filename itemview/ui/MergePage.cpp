@@ -16,6 +16,7 @@ MergePage::MergePage(Workspace& workspace) : QWidget(nullptr), ws(workspace) {
 
     auto* idRow = new QHBoxLayout;
     ObjectAdrEntryPanel4 = new TPanel("ObjectAdrEntryPanel4");
+    ObjectAdrEntryPanel4->SetNumeric();
     idRow->addWidget(new QLabel("ID:"));
     idRow->addWidget(ObjectAdrEntryPanel4);
     idRow->addStretch();
@@ -62,6 +63,8 @@ MergePage::MergePage(Workspace& workspace) : QWidget(nullptr), ws(workspace) {
         *row.sizeY = new TPanel("SizeY" + g);
         *row.name = new TPanel("MergeNamePanel" + g, nullptr, 220);
         (*row.name)->SetAlignment(Qt::AlignLeft);
+        for (TPanel* number : {*row.num, *row.x, *row.y, *row.sizeX, *row.sizeY})
+            number->SetNumeric();
         grid->addWidget(*row.label, r, 0);
         grid->addWidget(*row.num, r, 1);
         grid->addWidget(*row.x, r, 2);

@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/ContainerState.h"
 #include "core/Errors.h"
@@ -29,6 +30,7 @@ namespace {
 
 constexpr int kDetailsWidth = 512;  // the details column, left of the previews
 constexpr int kMasksLeft = 884;     // masks and point lists, right of the widest preview layout
+constexpr int kCanvasMargin = 9;    // right of and below the columns
 
 }  // namespace
 
@@ -58,6 +60,9 @@ ViewPage::ViewPage(Workspace& workspace) : QWidget(nullptr), ws(workspace) {
     // The columns have no layout of the canvas around them: a caption that changes their
     // size hint reaches the canvas as a layout request.
     canvas_->installEventFilter(this);
+    // The masks column takes the room up to the window's edge, between its least and its
+    // preferred width.
+    scroll_->viewport()->installEventFilter(this);
     UpdateCanvasSize();
 
     connect(Previews, &PreviewPanel::CellsChanged, this, &ViewPage::ScheduleCanvasUpdate);
@@ -219,7 +224,8 @@ void ViewPage::PageControl3Change() {
 // --- The scrolled canvas ------------------------------------------------------------------
 
 bool ViewPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == canvas_ && event->type() == QEvent::LayoutRequest)
+    if ((watched == canvas_ && event->type() == QEvent::LayoutRequest) ||
+        (watched == scroll_->viewport() && event->type() == QEvent::Resize))
         ScheduleCanvasUpdate();
     return QWidget::eventFilter(watched, event);
 }
@@ -237,10 +243,14 @@ void ViewPage::ScheduleCanvasUpdate() {
 
 void ViewPage::UpdateCanvasSize() {
     leftColumn_->resize(kDetailsWidth, leftColumn_->sizeHint().height());
-    Masks->resize(Masks->sizeHint());
+    const QSize masks = Masks->sizeHint();
+    const int room = scroll_->viewport()->width() - kMasksLeft - kCanvasMargin;
+    const int widest = std::max(masks.width(), Masks->WidthForAllTabs());
+    Masks->resize(std::max(Masks->minimumSizeHint().width(), std::min(room, widest)),
+                  masks.height());
     const QRect bounds =
         leftColumn_->geometry().united(Masks->geometry()).united(Previews->CellBounds());
-    canvas_->resize(bounds.right() + 9, bounds.bottom() + 9);
+    canvas_->resize(bounds.right() + kCanvasMargin, bounds.bottom() + kCanvasMargin);
     Previews->resize(canvas_->size());
 }
 

@@ -31,7 +31,15 @@ QString Num(const char* prefix, int n) {
 }
 
 TPanel* NewPanel(const QString& name, int width) {
-    return new TPanel(name, nullptr, width);
+    auto* panel = new TPanel(name, nullptr, width);
+    panel->SetNumeric();
+    return panel;
+}
+
+TPanel* NewTextPanel(const QString& name, int width) {
+    auto* panel = new TPanel(name, nullptr, width);
+    panel->SetAlignment(Qt::AlignLeft);
+    return panel;
 }
 
 QComboBox* NewCombo(const QString& name) {

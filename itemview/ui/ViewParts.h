@@ -25,7 +25,10 @@ TRgba ToRgba(const QColor& colour);
 // "prefix" followed by the number: Num("ObjectAdrPanel", 3) is "ObjectAdrPanel3".
 QString Num(const char* prefix, int n);
 
+// A panel of a number (fixed-pitch digits, right-aligned) and a panel of a text (a name, a
+// title: left-aligned).
 TPanel* NewPanel(const QString& name, int width = 72);
+TPanel* NewTextPanel(const QString& name, int width);
 // A type list: wide enough for its longest entries.
 QComboBox* NewCombo(const QString& name);
 // A point or block list, at least height pixels high.

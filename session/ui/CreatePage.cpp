@@ -28,7 +28,7 @@
 #include "session/Reports.h"
 #include "session/Workspace.h"
 #include "ui/ActionBoundary.h"
-#include "ui/InputGuard.h"
+#include "ui/ResponsiveAction.h"
 
 namespace gw {
 
@@ -80,26 +80,6 @@ class KeepPreviewLayout {
     TRenderState& render_;
     int32_t shownBlockCount_;
     std::array<Place, kPreviewCellCount> places_{};
-};
-
-// The host while an export runs: everything goes to the program's host. Asking whether to
-// stop, which the export does between two files, is where the window repaints and answers.
-class ExportHost : public IHost {
-  public:
-    explicit ExportHost(IHost& inner) : inner_(inner) {}
-    void AddDebugLine(std::string_view line) override { inner_.AddDebugLine(line); }
-    void ShowMessage(std::string_view text) override { inner_.ShowMessage(text); }
-    void SetProgress(ProgressBar bar, int position, int max) override {
-        inner_.SetProgress(bar, position, max);
-    }
-    void ProcessEvents() override { inner_.ProcessEvents(); }
-    bool CancelRequested() override {
-        inner_.ProcessEvents();
-        return inner_.CancelRequested();
-    }
-
-  private:
-    IHost& inner_;
 };
 
 QString ChooseDirectory(QWidget* parent, const QString& start) {
@@ -320,46 +300,19 @@ void CreatePage::RunExport(const QString& folder, const std::function<void()>& b
     if (exporting_ || ws.container.containerBusy)
         return;
     exporting_ = true;
-    emit ExportStarting();
     exportFolder_ = folder;
     const int64_t before = ws.graphics.render.filesWritten;
-    const std::vector<QPushButton*> buttons{SaveAllBitmapsButton, SaveSBitmapsButton,
-                                            SaveEBitmapsButton, SaveCurrentItemButton,
-                                            OpenExportFolderButton};
-    // Runs around the export, also when it ends with an error.
-    struct Scope {
-        CreatePage& page;
-        const std::vector<QPushButton*>& buttons;
-        IHost* programHost = &page.ws.Host();
-        ExportHost host{*programHost};
-        TInputGuard guard{{page.CancelExportButton}};
-        explicit Scope(CreatePage& p, const std::vector<QPushButton*>& b) : page(p), buttons(b) {
-            page.ws.SetHost(&host);
-            for (QPushButton* button : buttons)
-                button->setEnabled(false);
-            page.CancelExportButton->setEnabled(true);
-            page.ExportStatusLabel->setText("Export läuft …");
-            QApplication::setOverrideCursor(Qt::BusyCursor);
-        }
-        ~Scope() {
-            QApplication::restoreOverrideCursor();
-            page.CancelExportButton->setEnabled(false);
-            for (QPushButton* button : buttons)
-                button->setEnabled(true);
-            page.ws.SetHost(programHost);
-            page.exporting_ = false;
-        }
-        Scope(const Scope&) = delete;
-        Scope& operator=(const Scope&) = delete;
-    };
-    bool stopped = false;
-    auto report = [&](bool failed) {
+    ExportStatusLabel->setText("Export läuft …");
+    auto report = [&](TActionEnd end) {
+        exporting_ = false;
         const int64_t files = ws.graphics.render.filesWritten - before;
         const QString where = QDir::toNativeSeparators(folder);
         const QString text =
-            (failed    ? QString("Export mit Fehler beendet: %1 Dateien nach %2 geschrieben")
-             : stopped ? QString("Export abgebrochen: %1 Dateien nach %2 geschrieben")
-                       : QString("Export fertig: %1 Dateien nach %2 geschrieben"))
+            (end == TActionEnd::Failed
+                 ? QString("Export mit Fehler beendet: %1 Dateien nach %2 geschrieben")
+             : end == TActionEnd::Stopped
+                 ? QString("Export abgebrochen: %1 Dateien nach %2 geschrieben")
+                 : QString("Export fertig: %1 Dateien nach %2 geschrieben"))
                 .arg(files)
                 .arg(where);
         ExportStatusLabel->setText(text);
@@ -367,15 +320,11 @@ void CreatePage::RunExport(const QString& folder, const std::function<void()>& b
         emit StatusMessage(text);
         ws.Host().AddDebugLine(ToUtf8(text));
     };
-    try {
-        Scope scope(*this, buttons);
-        body();
-        stopped = ws.Host().CancelRequested();
-    } catch (...) {
-        report(true);
-        throw;
-    }
-    report(false);
+    RunResponsiveAction(ws,
+                        {CancelExportButton,
+                         {SaveAllBitmapsButton, SaveSBitmapsButton, SaveEBitmapsButton,
+                          SaveCurrentItemButton, OpenExportFolderButton}},
+                        body, report);
 }
 
 void CreatePage::SaveCurrentItemSheetsClick() {

@@ -118,8 +118,6 @@ class CreatePage : public QWidget {
     // A graphics path panel chose zoom level `zoom` (activeZoom is set): the view checks
     // its radio button.
     void ZoomSelected(int zoom);
-    // A picture export starts; an earlier request to stop no longer counts.
-    void ExportStarting();
 
   private:
     // Runs an export that writes into `folder`: the window repaints and answers, input to it

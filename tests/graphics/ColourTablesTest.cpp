@@ -232,6 +232,25 @@ TEST(Palettes, JascFileAndSaveAll) {
     EXPECT_THROW(SavePalettesClick(o.ws.ForGraphics()), FileError);
 }
 
+TEST(Palettes, AStopBetweenTwoFilesKeepsTheFilesWritten) {
+    Opened o;
+    o.Open({Table(4, {}), Table(12, {}), Table(13, {})});
+    o.ws.settings.paths.cluts = o.dir.path().string();
+    o.host.cancel = true;  // asked between two files: after the first
+    ASSERT_TRUE(SavePalettesClick(o.ws.ForGraphics()));
+    EXPECT_TRUE(std::filesystem::exists(o.dir / "4.pal"));
+    EXPECT_FALSE(std::filesystem::exists(o.dir / "12.pal"));
+    EXPECT_THAT(o.ws.graphics.palette.PaletteMemo,
+                ElementsAre("Saving:   " + (o.dir / "4.pal").string()));
+    EXPECT_EQ(o.ws.graphics.palette.filesWritten, 1);
+
+    o.host.cancel = false;
+    ASSERT_TRUE(SavePalettesClick(o.ws.ForGraphics()));
+    EXPECT_TRUE(std::filesystem::exists(o.dir / "13.pal"));
+    EXPECT_EQ(o.ws.graphics.palette.PaletteMemo.back(), "done");
+    EXPECT_EQ(o.ws.graphics.palette.filesWritten, 4);
+}
+
 TEST(Palettes, OneTableIsNotSavedByTheButton) {
     Opened o;
     o.Open({Table(4, {})});

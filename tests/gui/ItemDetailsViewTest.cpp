@@ -2,9 +2,12 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
@@ -173,6 +176,59 @@ TEST(ItemDetailsView, TheWindowFitsALaptopScreen) {
     splitter.setSizes({total - 150, 150});
     EXPECT_GE(splitter.sizes()[0], total - 250);  // the grid took nearly all of it
     p.form.hide();
+}
+
+}  // namespace
+}  // namespace gw
+
+namespace gw {
+namespace {
+
+// On a 1280 x 800 screen and a 1366 x 768 laptop (less its taskbar) the item view needs no
+// sideways scrolling: the masks column sits beside the previews inside the window. No panel of
+// any page cuts its caption, and numbers are shown in fixed-pitch digits, right-aligned, so
+// that a column of them lines up.
+TEST(ItemDetailsView, NothingClippedOnSmallScreens) {
+    for (const QSize size : {QSize(1280, 800), QSize(1366, 728)}) {
+        SCOPED_TRACE(QString("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        test::PictureProgram run;
+        TForm1& form = run.Form();
+        ViewPage& view = *form.ViewSheet;
+        form.resize(size);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        run.ClickRow(0, 1);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        auto* area = view.findChild<QScrollArea*>("ViewScrollArea");
+        ASSERT_TRUE(area);
+        EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+        const QRect masks(view.Masks->mapTo(area->viewport(), QPoint(0, 0)), view.Masks->size());
+        EXPECT_LE(masks.right(), area->viewport()->width());
+
+        int checked = 0;
+        for (QTabWidget* tabs : {view.PageControl2, view.PageControl3, view.Masks->MasksPageControl,
+                                 view.Masks->FirePageControl}) {
+            for (int i = 0; i < tabs->count(); ++i) {
+                tabs->setCurrentIndex(i);
+                QApplication::processEvents();
+                for (const TPanel* panel : tabs->widget(i)->findChildren<TPanel*>()) {
+                    if (!panel->isVisible() || panel->Caption().isEmpty())
+                        continue;
+                    ++checked;
+                    EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->Caption()),
+                              panel->contentsRect().width() - 6)
+                        << panel->objectName().toStdString() << " "
+                        << panel->Caption().toStdString();
+                }
+            }
+        }
+        EXPECT_GT(checked, 100);
+        const TPanel& single = *view.findChild<TPanel*>("ObjectHeadPanel33");
+        EXPECT_TRUE(QFontInfo(single.font()).fixedPitch());
+        EXPECT_EQ(single.Alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        form.hide();
+    }
 }
 
 }  // namespace

@@ -7,13 +7,18 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
+#include <filesystem>
 #include <functional>
 
 #include "app/GuiHost.h"
@@ -210,6 +215,87 @@ TEST(PalettePage, SavePalettesWritesEveryTable) {
     EXPECT_THAT(p.boxes.messages[0], HasSubstr(PathToUtf8(cluts / "datei" / "Cluts")));
     p.ClickGridRow(2);
     EXPECT_EQ(p.Panel(p.page.PalIDPanel), "7");
+}
+
+// The palette save of many tables stays responsive as the picture export does: the window
+// answers between two files, clicks meanwhile are dropped, "Abbrechen" stops it between two
+// files, the files written stay, and the page, the status bar and the debug log say how many
+// went where.
+TEST(PalettePage, SaveStaysResponsiveAndAbbrechenStopsBetweenFiles) {
+    PaletteProgram p;
+    constexpr int kTables = 40;
+    test::ContainerBuilder b;
+    for (int i = 1; i <= kTables; ++i)
+        b.AddTable(test::RampTable(static_cast<uint16_t>(i)));
+    test::ItemSpec item;
+    item.id = 1;
+    item.chunks = test::SampleChunks({2, 22});
+    b.AddItem(item);
+    test::WriteFile(p.data / "Anlagen.dat", b.Build());
+    ASSERT_TRUE(p.form.OpenContainerFile(ToQ(PathToUtf8(p.data / "Anlagen.dat"))));
+    const std::filesystem::path out = p.data / "paletten" / "Cluts";
+    p.ws.settings.paths.cluts = PathToUtf8(out);
+    auto filesInOut = [&] {
+        int64_t n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(out))
+            n += entry.path().extension() == ".pal" ? 1 : 0;
+        return n;
+    };
+
+    QSignalSpy gridUp(p.page.ColourGrid, &TGridView::MouseUp);
+    int ticks = 0;
+    int64_t writtenAtCancel = -1;
+    bool buttonsSwitched = false;
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (!p.page.Saving() || ++ticks != 3)
+            return;
+        buttonsSwitched =
+            !p.page.SavePalettes->isEnabled() && p.page.CancelPalettesButton->isEnabled();
+        // A second save and a click on the table list are dropped, not kept for later.
+        QTest::mouseClick(p.page.SavePalettes, Qt::LeftButton);
+        p.ClickGridRow(2);
+        writtenAtCancel = p.ws.graphics.palette.filesWritten;
+        QTest::mouseClick(p.page.CancelPalettesButton, Qt::LeftButton);
+    });
+    ticker.start();
+    p.page.SavePalettes->click();
+    ticker.stop();
+
+    EXPECT_TRUE(p.boxes.messages.empty()) << p.boxes.messages.front();
+    ASSERT_GE(ticks, 3);
+    EXPECT_TRUE(buttonsSwitched);
+    // Stopped between two files: nothing was written after the click, and it stopped early.
+    ASSERT_GT(writtenAtCancel, 0);
+    EXPECT_LT(writtenAtCancel, kTables);
+    EXPECT_EQ(p.ws.graphics.palette.filesWritten, writtenAtCancel);
+    EXPECT_EQ(filesInOut(), writtenAtCancel);
+    EXPECT_EQ(p.page.PaletteProgressBar->value(), writtenAtCancel);
+    EXPECT_FALSE(p.page.PaletteMemo->toPlainText().endsWith("done"));
+    const QString where = ToQ(PathToUtf8(out));
+    const QString count = QString(" %1 Dateien").arg(writtenAtCancel);
+    for (const QString& said :
+         {p.page.PaletteStatusLabel->text(), p.form.statusBar()->currentMessage(),
+          p.w.form2->DebugLines().isEmpty() ? QString() : p.w.form2->DebugLines().back()}) {
+        EXPECT_TRUE(said.contains("abgebrochen")) << said.toStdString();
+        EXPECT_TRUE(said.contains(count)) << said.toStdString();
+        EXPECT_TRUE(said.contains(where)) << said.toStdString();
+    }
+    EXPECT_TRUE(p.page.SavePalettes->isEnabled());
+    EXPECT_FALSE(p.page.CancelPalettesButton->isEnabled());
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(gridUp.count(), 0);
+    EXPECT_EQ(p.ws.graphics.palette.filesWritten, writtenAtCancel);
+
+    // The next save is not stopped by the old request and runs to the end.
+    p.page.SavePalettes->click();
+    EXPECT_EQ(filesInOut(), kTables);
+    EXPECT_TRUE(p.page.PaletteMemo->toPlainText().endsWith("done"));
+    EXPECT_TRUE(p.page.PaletteStatusLabel->text().contains("fertig"));
+    EXPECT_TRUE(p.page.PaletteStatusLabel->text().contains(QString(" %1 Dateien").arg(kTables)));
+    EXPECT_TRUE(p.boxes.messages.empty()) << p.boxes.messages.front();
 }
 
 TEST(PalettePage, ColourDialogOfTheConpoAndEntrancePanels) {
