@@ -82,7 +82,8 @@ TextList ReferenceHexDump(std::span<const uint8_t> data, const THexDumpParams& p
             shown += b >= 32 && b <= 127 ? static_cast<char>(b) : '.';
         }
         lines.push_back(std::string(position) + ": " + hex + "  " + shown);
-        if (s + perLine > size)
+        // A line that starts at or behind the end, or reaches it, is the last.
+        if (s >= size || s + perLine > size)
             break;
     }
     return lines;
