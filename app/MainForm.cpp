@@ -233,12 +233,16 @@ TForm1::TForm1(Workspace& workspace, GuiHost& guiHost, std::string programDir, Q
             [this] { TabSheet13->ShowDetails(ViewSheet->view.details); });
     connect(TabSheet13, &MergePage::SaveSheetsRequested, this,
             [this] { RunAction(this, [this] { CreateSheet->SaveCurrentItemSheetsClick(); }); });
+    // Filter boxes and sortable columns; the rows they report stay rows of the grids.
+    QWidget* anlagenBox = AnlagenGrid->EnableFilter({0, 3, 4});
+    ShadowSheet->ShadowsGrid->EnableFilter({0, 1, 2, 3});
+    EffectsSheet->EffectsGrid->EnableFilter({0, 1, 2, 3});
     ViewSheet->ConnectItemGrids({AnlagenGrid, ShadowSheet->ShadowsGrid, EffectsSheet->EffectsGrid});
     PageControl1->setCurrentWidget(ViewSheet);
 
     MainSplitter = new QSplitter(Qt::Vertical, central);
     MainSplitter->setObjectName("MainSplitter");
-    MainSplitter->addWidget(AnlagenGrid);
+    MainSplitter->addWidget(anlagenBox);
     MainSplitter->addWidget(PageControl1);
     MainSplitter->setStretchFactor(1, 1);
     MainSplitter->setChildrenCollapsible(false);

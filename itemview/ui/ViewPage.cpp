@@ -125,10 +125,10 @@ void ViewPage::ConnectItemGrids(std::initializer_list<TGridView*> grids) {
         // follows. A mouse click is handled at its mouse-up.
         connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this, grid](const QModelIndex& current) {
-                    if (syncing_ || !current.isValid() ||
+                    if (syncing_ || !current.isValid() || grid->Filtering() ||
                         QGuiApplication::mouseButtons() != Qt::NoButton)
                         return;
-                    const int row = grid->GridModel()->GridRow(current.row());
+                    const int row = grid->GridRowOf(current);
                     RunAction(this, [this, grid, row] { EffectsGridMouseUp(*grid, row); });
                 });
     }
@@ -170,7 +170,9 @@ void ViewPage::HighlightInItemGrid(int32_t id) {
     for (int r = 1; r < grid.RowCount(); ++r) {
         if (grid.Cell(0, r) != text)
             continue;
-        const QModelIndex index = items->model()->index(r - items->GridModel()->GridRow(0), 0);
+        const QModelIndex index = items->ViewIndex(r);
+        if (!index.isValid())  // hidden by the item grid's filter
+            return;
         syncing_ = true;
         OnExit done([this] { syncing_ = false; });
         items->selectionModel()->setCurrentIndex(
