@@ -1,6 +1,7 @@
 #include "graphics/ui/PalettePage.h"
 
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,6 +19,7 @@
 #include "core/Text.h"
 #include "graphics/ColourTables.h"
 #include "graphics/GraphicsState.h"
+#include "graphics/PaletteFormats.h"
 #include "session/OutputFolders.h"
 #include "session/Workspace.h"
 #include "ui/ActionBoundary.h"
@@ -89,6 +91,13 @@ PalettePage::PalettePage(Workspace& workspace) : QWidget(nullptr), ws(workspace)
         number->SetNumeric();
     SavePalettes = new QPushButton(this);
     SavePalettes->setObjectName("SavePalettes");
+    PaletteFormatComboBox = new QComboBox(this);
+    PaletteFormatComboBox->setObjectName("PaletteFormatComboBox");
+    PaletteFormatComboBox->setToolTip("Dateiformat der gespeicherten Farbtabellen");
+    PaletteFormatComboBox->addItem("JASC-Palette (.pal)", int(TPaletteFormat::Jasc));
+    PaletteFormatComboBox->addItem("GIMP-Palette (.gpl)", int(TPaletteFormat::Gpl));
+    PaletteFormatComboBox->addItem("Adobe-Farbtabelle (.act)", int(TPaletteFormat::Act));
+    PaletteFormatComboBox->addItem("PNG-Farbfelder 16 × 16 (.png)", int(TPaletteFormat::Png));
     PaletteMemo = MakeMemo("PaletteMemo", this);
     PaletteProgressBar = new QProgressBar(this);
     PaletteProgressBar->setObjectName("PaletteProgressBar");
@@ -124,6 +133,7 @@ PalettePage::PalettePage(Workspace& workspace) : QWidget(nullptr), ws(workspace)
     auto* sideColumn = new QVBoxLayout;
     sideColumn->addLayout(counts);
     sideColumn->addWidget(TranspGroup);
+    sideColumn->addWidget(PaletteFormatComboBox);
     sideColumn->addWidget(SavePalettes);
     auto* progress = new QHBoxLayout;
     progress->addWidget(PaletteProgressBar, 1);
@@ -247,7 +257,15 @@ void PalettePage::SavePalettesClick() {
         };
         RunResponsiveAction(
             ws, {CancelPalettesButton, {SavePalettes, ColourGrid}},
-            [&] { gw::SavePalettesClick(ws.ForGraphics()); }, report);
+            [&] {
+                const auto format =
+                    static_cast<TPaletteFormat>(PaletteFormatComboBox->currentData().toInt());
+                if (format == TPaletteFormat::Jasc)
+                    gw::SavePalettesClick(ws.ForGraphics());
+                else
+                    WriteAllPalettesAs(ws.ForGraphics(), format);
+            },
+            report);
     });
     // Also after an error or a stop: the memo shows the files written.
     UpdatePalettePage();

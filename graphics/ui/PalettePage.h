@@ -5,6 +5,8 @@
 // the current table); UpdatePalettePage shows it.
 #include <QWidget>
 
+class QComboBox;
+
 #include "graphics/ui/PaletteWidget.h"
 #include "ui/Controls.h"
 
@@ -58,6 +60,9 @@ class PalettePage : public QWidget {
     QLabel* PalIDLabel;
     TPanel* PalIDPanel;
     QPushButton* SavePalettes;
+    // The format SavePalettes writes: JASC .pal (the default), GIMP .gpl, Adobe .act or a
+    // 16 x 16 PNG swatch.
+    QComboBox* PaletteFormatComboBox;
     QPlainTextEdit* PaletteMemo;
     QProgressBar* PaletteProgressBar;
     QPushButton* CancelPalettesButton;  // "Abbrechen": stops the save between two files
