@@ -31,6 +31,7 @@
 #include <stdexcept>
 
 #include "app/Captions.h"
+#include "app/CompareForm.h"
 #include "app/GuiHost.h"
 #include "bgruppen/ui/BGruppenPage.h"
 #include "bgruppen/ui/InputForm.h"
@@ -303,6 +304,14 @@ void TForm1::CreateMenus() {
         if (n == 0)
             recent->addAction("(keine)")->setEnabled(false);
     });
+    // The open container against a second file, as `gildwerk-cli diff`.
+    QAction* compare = FileMenu->addAction("&Vergleichen mit …", this, [this] {
+        if (!compareForm_)
+            compareForm_ = new TCompareForm(ws, programDir_, this);
+        compareForm_->show();
+        compareForm_->raise();
+    });
+    compare->setObjectName("CompareAction");
     FileMenu->addSeparator();
     QAction* quit = FileMenu->addAction("&Beenden", this, [this] { close(); });
     quit->setObjectName("QuitAction");

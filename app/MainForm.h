@@ -35,6 +35,7 @@ class GuiHost;
 class MergePage;
 class PalettePage;
 class ShadowPage;
+class TCompareForm;
 class TGridView;
 class TStringGridModel;
 class ViewPage;
@@ -134,6 +135,7 @@ class TForm1 : public QMainWindow {
     std::string programDir_;
     QPointer<TForm2> hexForm_;
     QPointer<TInputForm> inputForm_;
+    QPointer<TCompareForm> compareForm_;
     bool terminated_ = false;
     bool opening_ = false;
     int exitCode_ = 0;
