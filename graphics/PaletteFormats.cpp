@@ -110,6 +110,9 @@ void WriteAllPalettesAs(const TGraphicsContext& gx, TPaletteFormat format) {
     const int last = grid.RowCount() - 1;
     gx.Host().SetProgress(ProgressBar::Palette, 0, last);
     for (int r = 1; r <= last; ++r) {
+        // A stop comes between two files; those written stay.
+        if (r > 1 && gx.Host().CancelRequested())
+            return;
         const std::string& idText = grid.Cell(1, r);
         int64_t id = 0;
         const auto [end, ec] = std::from_chars(idText.data(), idText.data() + idText.size(), id);
@@ -123,6 +126,7 @@ void WriteAllPalettesAs(const TGraphicsContext& gx, TPaletteFormat format) {
             (std::to_string(id) + std::string(PaletteFileExtension(format)));
         page.PaletteMemo.push_back("Saving:   " + PathToUtf8(file));
         WriteFileAtomically(file, PaletteFileBytes(*t, format));
+        ++page.filesWritten;
         gx.Host().SetProgress(ProgressBar::Palette, r, last);
     }
     page.PaletteMemo.push_back("done");

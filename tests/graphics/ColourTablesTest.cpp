@@ -7,6 +7,7 @@
 #include "core/Primitives.h"
 #include "graphics/ColourTables.h"
 #include "graphics/GraphicsState.h"
+#include "graphics/PaletteFormats.h"
 #include "session/OpenContainer.h"
 #include "session/Workspace.h"
 #include "tests/support/ContainerBuilder.h"
@@ -249,6 +250,21 @@ TEST(Palettes, AStopBetweenTwoFilesKeepsTheFilesWritten) {
     EXPECT_TRUE(std::filesystem::exists(o.dir / "13.pal"));
     EXPECT_EQ(o.ws.graphics.palette.PaletteMemo.back(), "done");
     EXPECT_EQ(o.ws.graphics.palette.filesWritten, 4);
+
+    // The other formats stop and count alike.
+    for (TPaletteFormat format : {TPaletteFormat::Gpl, TPaletteFormat::Act, TPaletteFormat::Png}) {
+        const std::string ext(PaletteFileExtension(format));
+        o.ws.graphics.palette.filesWritten = 0;
+        o.host.cancel = true;
+        WriteAllPalettesAs(o.ws.ForGraphics(), format);
+        EXPECT_TRUE(std::filesystem::exists(o.dir / ("4" + ext))) << ext;
+        EXPECT_FALSE(std::filesystem::exists(o.dir / ("12" + ext))) << ext;
+        EXPECT_EQ(o.ws.graphics.palette.filesWritten, 1) << ext;
+        o.host.cancel = false;
+        WriteAllPalettesAs(o.ws.ForGraphics(), format);
+        EXPECT_TRUE(std::filesystem::exists(o.dir / ("13" + ext))) << ext;
+        EXPECT_EQ(o.ws.graphics.palette.filesWritten, 4) << ext;
+    }
 }
 
 TEST(Palettes, OneTableIsNotSavedByTheButton) {

@@ -297,86 +297,88 @@ TEST(PalettePage, SaveStaysResponsiveAndAbbrechenStopsBetweenFiles) {
     EXPECT_TRUE(p.page.PaletteStatusLabel->text().contains("fertig"));
     EXPECT_TRUE(p.page.PaletteStatusLabel->text().contains(QString(" %1 Dateien").arg(kTables)));
     EXPECT_TRUE(p.boxes.messages.empty()) << p.boxes.messages.front();
-    TEST(PalettePage, TheFormatChoiceSavesEditorPalettes) {
-        PaletteProgram p;
-        test::TempDir cluts;
-        p.ws.settings.paths.cluts = PathToUtf8(cluts.path());
-        ASSERT_TRUE(p.Open());
-        QComboBox* box = p.page.PaletteFormatComboBox;
-        ASSERT_EQ(box->count(), 4);
-        EXPECT_EQ(box->currentIndex(), 0);  // JASC stays the default
-        // Each choice writes every table in its own format, read back by its first bytes.
-        struct Case {
-            int choice;
-            const char* file;
-            std::function<void(const std::string&)> check;
-        };
-        const Case cases[] = {
-            {1, "7.gpl",
-             [](const std::string& b) {
-                 EXPECT_THAT(b, StartsWith("GIMP Palette\nName: sieben\nColumns: 16\n"));
-                 EXPECT_THAT(b, HasSubstr("\n 18  52 171\tIndex 10\n"));
-             }},
-            {2, "7.act",
-             [](const std::string& b) {
-                 ASSERT_EQ(b.size(), 772u);
-                 EXPECT_EQ(b.substr(30, 3), "\x12\x34\xAB");
-                 EXPECT_EQ(b.substr(768), std::string("\x01\x00\x00\xC8", 4));  // 256, index 200
-             }},
-            {3, "7.png", [](const std::string& b) { EXPECT_THAT(b, StartsWith("\x89PNG\r\n")); }},
-        };
-        for (const Case& c : cases) {
-            box->setCurrentIndex(c.choice);
-            p.page.SavePalettes->click();
-            EXPECT_TRUE(p.boxes.messages.empty());
-            SCOPED_TRACE(c.file);
-            c.check(test::ReadFile(cluts / c.file));
-            EXPECT_TRUE(std::filesystem::exists(cluts / (std::string("9") + (c.file + 1))));
-            EXPECT_EQ(p.page.PaletteMemo->toPlainText().split('\n').back(), "done");
-        }
-        EXPECT_FALSE(std::filesystem::exists(cluts / "7.pal"));
+}
+
+TEST(PalettePage, TheFormatChoiceSavesEditorPalettes) {
+    PaletteProgram p;
+    test::TempDir cluts;
+    p.ws.settings.paths.cluts = PathToUtf8(cluts.path());
+    ASSERT_TRUE(p.Open());
+    QComboBox* box = p.page.PaletteFormatComboBox;
+    ASSERT_EQ(box->count(), 4);
+    EXPECT_EQ(box->currentIndex(), 0);  // JASC stays the default
+    // Each choice writes every table in its own format, read back by its first bytes.
+    struct Case {
+        int choice;
+        const char* file;
+        std::function<void(const std::string&)> check;
+    };
+    const Case cases[] = {
+        {1, "7.gpl",
+         [](const std::string& b) {
+             EXPECT_THAT(b, StartsWith("GIMP Palette\nName: sieben\nColumns: 16\n"));
+             EXPECT_THAT(b, HasSubstr("\n 18  52 171\tIndex 10\n"));
+         }},
+        {2, "7.act",
+         [](const std::string& b) {
+             ASSERT_EQ(b.size(), 772u);
+             EXPECT_EQ(b.substr(30, 3), "\x12\x34\xAB");
+             EXPECT_EQ(b.substr(768), std::string("\x01\x00\x00\xC8", 4));  // 256, index 200
+         }},
+        {3, "7.png", [](const std::string& b) { EXPECT_THAT(b, StartsWith("\x89PNG\r\n")); }},
+    };
+    for (const Case& c : cases) {
+        box->setCurrentIndex(c.choice);
+        p.page.SavePalettes->click();
+        EXPECT_TRUE(p.boxes.messages.empty());
+        SCOPED_TRACE(c.file);
+        c.check(test::ReadFile(cluts / c.file));
+        EXPECT_TRUE(std::filesystem::exists(cluts / (std::string("9") + (c.file + 1))));
+        EXPECT_EQ(p.page.PaletteMemo->toPlainText().split('\n').back(), "done");
     }
+    EXPECT_FALSE(std::filesystem::exists(cluts / "7.pal"));
+}
 
-    TEST(PalettePage, ColourDialogOfTheConpoAndEntrancePanels) {
-        PaletteProgram p;
-        ViewPage& view = *p.form.ViewSheet;
-        p.form.PageControl1->setCurrentWidget(&view);
-        view.Masks->FirePageControl->setCurrentWidget(view.findChild<QWidget*>("Conpo2Tab"));
-        QApplication::processEvents();
-        TPanel* conpo = view.Masks->ConpoColorPanel;
-        TPanel* entrance = view.Masks->EntranceColorPanel;
-        const QColor aqua(0, 255, 255), fuchsia(255, 0, 255);
+TEST(PalettePage, ColourDialogOfTheConpoAndEntrancePanels) {
+    PaletteProgram p;
+    ViewPage& view = *p.form.ViewSheet;
+    p.form.PageControl1->setCurrentWidget(&view);
+    view.Masks->FirePageControl->setCurrentWidget(view.findChild<QWidget*>("Conpo2Tab"));
+    QApplication::processEvents();
+    TPanel* conpo = view.Masks->ConpoColorPanel;
+    TPanel* entrance = view.Masks->EntranceColorPanel;
+    const QColor aqua(0, 255, 255), fuchsia(255, 0, 255);
 
-        QColor preset;
-        {
-            DialogAnswer<QColorDialog> cancel([&](QColorDialog& d) {
-                preset = d.currentColor();
-                d.setCurrentColor(Qt::red);
-                d.reject();
-            });
-            QTest::mouseClick(entrance, Qt::LeftButton, {}, entrance->rect().center());
-            EXPECT_EQ(cancel.shown, 1);
-        }
-        EXPECT_EQ(preset, fuchsia);
-        EXPECT_EQ(entrance->Color(), fuchsia);
-
-        DialogAnswer<QColorDialog> choose([&](QColorDialog& d) {
+    QColor preset;
+    {
+        DialogAnswer<QColorDialog> cancel([&](QColorDialog& d) {
             preset = d.currentColor();
             d.setCurrentColor(Qt::red);
-            d.accept();
+            d.reject();
         });
         QTest::mouseClick(entrance, Qt::LeftButton, {}, entrance->rect().center());
-        EXPECT_EQ(entrance->Color(), QColor(Qt::red));
-        EXPECT_EQ(conpo->Color(), aqua);
-
-        // From the keyboard.
-        conpo->setFocus();
-        QTest::keyClick(conpo, Qt::Key_Space);
-        EXPECT_EQ(choose.shown, 2);
-        EXPECT_EQ(preset, aqua);
-        EXPECT_EQ(conpo->Color(), QColor(Qt::red));
-        EXPECT_EQ(entrance->Color(), QColor(Qt::red));
+        EXPECT_EQ(cancel.shown, 1);
     }
+    EXPECT_EQ(preset, fuchsia);
+    EXPECT_EQ(entrance->Color(), fuchsia);
+
+    DialogAnswer<QColorDialog> choose([&](QColorDialog& d) {
+        preset = d.currentColor();
+        d.setCurrentColor(Qt::red);
+        d.accept();
+    });
+    QTest::mouseClick(entrance, Qt::LeftButton, {}, entrance->rect().center());
+    EXPECT_EQ(entrance->Color(), QColor(Qt::red));
+    EXPECT_EQ(conpo->Color(), aqua);
+
+    // From the keyboard.
+    conpo->setFocus();
+    QTest::keyClick(conpo, Qt::Key_Space);
+    EXPECT_EQ(choose.shown, 2);
+    EXPECT_EQ(preset, aqua);
+    EXPECT_EQ(conpo->Color(), QColor(Qt::red));
+    EXPECT_EQ(entrance->Color(), QColor(Qt::red));
+}
 
 }  // namespace
 }  // namespace gw
