@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CompareForm.h"
 #include "app/GuiHost.h"
 #include "app/MainForm.h"
 #include "app/Windows.h"
@@ -30,6 +31,7 @@
 #include "sample/SampleContainer.h"
 #include "session/Workspace.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "ui/GridView.h"
 #include "ui/StringGridModel.h"
 
@@ -40,7 +42,8 @@ namespace fs = std::filesystem;
 
 // The pictures of the README, taken from Gildwerk's own sample container as a newcomer sees it
 // after "Beispielcontainer öffnen": the main window with an item selected, that item's sprites,
-// the palette page, the population-group page and the hex window. Runs only when
+// the palette page, the population-group page and the hex window; then the item grid's filter
+// and the compare window for docs/item-view.md. Runs only when
 // GILDWERK_SCREENSHOT_DIR names the folder to write them to (scripts/screenshots.sh).
 TEST(ReadmeScreenshots, SampleContainer) {
     const char* out = std::getenv("GILDWERK_SCREENSHOT_DIR");
@@ -127,6 +130,34 @@ TEST(ReadmeScreenshots, SampleContainer) {
     shoot(form, "readme-palette.png");
     form.PageControl1->setCurrentWidget(form.BGruppenSheet);
     shoot(form, "readme-bgruppen.png");
+
+    // The item table narrowed by its filter box, sorted by title.
+    form.PageControl1->setCurrentWidget(form.ViewSheet);
+    auto* filter = form.findChild<QLineEdit*>("AnlagenGridFilter");
+    ASSERT_NE(filter, nullptr);
+    filter->setText("e");
+    form.AnlagenGrid->sortByColumn(4, Qt::AscendingOrder);
+    shoot(form, "grid-filter.png");
+    filter->clear();
+
+    // "Vergleichen mit …": the sample against a copy without its first item and with the
+    // second item's Integer 1 changed.
+    {
+        sample::ContainerBuilder changed = sample::SampleContainer();
+        changed.items.erase(changed.items.begin());
+        changed.items.front().integer1 += 7;
+        const fs::path other = data.path() / "Geaendert.dat";
+        test::WriteFile(other, changed.Build());
+        TCompareForm compare(ws, folder.Dir());
+        compare.resize(720, 480);
+        compare.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&compare));
+        ASSERT_TRUE(compare.CompareWith(ToQ(PathToUtf8(other))));
+        compare.CompareTree->expandAll();
+        compare.CompareLabel->setText(compare.CompareLabel->text().replace(
+            ToQ(PathToUtf8(data.path())), QStringLiteral("…")));
+        shoot(compare, "compare-window.png");
+    }
 
     // The hex window at the selected item's HEAD chunk, as a click on its position panel puts
     // it there, beside the places of every HEAD tag.
