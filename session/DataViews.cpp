@@ -148,14 +148,46 @@ void Flatten(const json& j, const std::string& path, std::map<std::string, std::
     }
 }
 
+// Whether two items' JSON are the same apart from their places in the file, compared without
+// building a path for every leaf (most items of two related containers are the same).
+bool SameApartFromPlaces(const json& a, const json& b) {
+    if (a.type() != b.type())
+        return false;
+    if (a.is_object()) {
+        auto ia = a.begin();
+        auto ib = b.begin();
+        for (;;) {
+            while (ia != a.end() && IsPlaceKey(ia.key()))
+                ++ia;
+            while (ib != b.end() && IsPlaceKey(ib.key()))
+                ++ib;
+            if (ia == a.end() || ib == b.end())
+                return ia == a.end() && ib == b.end();
+            if (ia.key() != ib.key() || !SameApartFromPlaces(ia.value(), ib.value()))
+                return false;
+            ++ia;
+            ++ib;
+        }
+    }
+    if (a.is_array()) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!SameApartFromPlaces(a[i], b[i]))
+                return false;
+        return true;
+    }
+    return Dump(a) == Dump(b);
+}
+
 struct TFlatItem {
     std::map<std::string, std::string> values;
     std::vector<std::string> order;
 };
 
-TFlatItem FlatItem(const TItemRecord& r) {
+TFlatItem FlatItem(const json& item) {
     TFlatItem flat;
-    Flatten(ItemJson(r), "", flat.values, flat.order);
+    Flatten(item, "", flat.values, flat.order);
     return flat;
 }
 
@@ -223,10 +255,16 @@ TContainerDiff DiffContainers(const TFileImages& filesA, const TContainerState& 
             diff.onlyA.push_back(id);
             continue;
         }
-        const TFlatItem fa = FlatItem(*item);
-        const TFlatItem fb = FlatItem(*other->second);
         TItemDifference d;
         d.id = id;
+        const json ja = ItemJson(*item);
+        const json jb = ItemJson(*other->second);
+        TFlatItem fa;
+        TFlatItem fb;
+        if (!SameApartFromPlaces(ja, jb)) {
+            fa = FlatItem(ja);
+            fb = FlatItem(jb);
+        }
         auto add = [&d](const std::string& path, std::string va, std::string vb) {
             auto [chunk, field] = SplitChunk(path);
             d.fields.push_back({std::move(chunk), std::move(field), std::move(va), std::move(vb)});
