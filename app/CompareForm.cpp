@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "core/Errors.h"
@@ -20,6 +21,7 @@
 #include "session/Workspace.h"
 #include "ui/ActionBoundary.h"
 #include "ui/Controls.h"
+#include "ui/InputGuard.h"
 
 namespace gw {
 
@@ -95,6 +97,9 @@ bool TCompareForm::CompareWith(const QString& file) {
     running_ = true;
     CompareButton->setEnabled(false);
     CompareTree->clear();
+    // The windows repaint while B is read and compared, but their clicks and keys are dropped:
+    // nothing may change the open container meanwhile.
+    const TInputGuard guard;
     bool ok = RunAction(this, [&] {
         CompareHost host(CompareProgressBar);
         Workspace other(&host);
@@ -105,8 +110,14 @@ bool TCompareForm::CompareWith(const QString& file) {
         const bool opened = OpenContainer(other, PathFromUtf8(ToUtf8(file)), open);
         if (!opened || !host.messages.empty())
             throw FileError(host.messages.empty() ? "Cannot open " + ToUtf8(file) : host.messages);
-        const TContainerDiff diff =
-            DiffContainers(ws_.files, ws_.container, other.files, other.container);
+        const TContainerDiff diff = DiffContainers(
+            ws_.files, ws_.container, other.files, other.container,
+            [&host](size_t done, size_t total) {
+                host.SetProgress(ProgressBar::Main,
+                                 static_cast<int>(std::min<size_t>(done, INT32_MAX)),
+                                 static_cast<int>(std::min<size_t>(total, INT32_MAX)));
+                host.ProcessEvents();
+            });
         CompareLabel->setText("A: " + ToQ(ws_.settings.paths.anlagen) + "\nB: " + file);
         if (diff.Equal())
             new QTreeWidgetItem(CompareTree, {"Keine Unterschiede"});

@@ -240,13 +240,17 @@ std::pair<std::string, std::string> SplitChunk(const std::string& path) {
 }  // namespace
 
 TContainerDiff DiffContainers(const TFileImages& filesA, const TContainerState& a,
-                              const TFileImages& filesB, const TContainerState& b) {
+                              const TFileImages& filesB, const TContainerState& b,
+                              const std::function<void(size_t, size_t)>& progress) {
     std::map<int32_t, const TItemRecord*> byIdB;
     for (const auto& item : b.itemList)
         byIdB.emplace(item->entry.id, item.get());
     std::set<int32_t> idsA;
     TContainerDiff diff;
+    size_t done = 0;
     for (const auto& item : a.itemList) {
+        if (progress && done++ % 64 == 0)
+            progress(done - 1, a.itemList.size());
         const int32_t id = item->entry.id;
         if (!idsA.insert(id).second)
             continue;
@@ -284,6 +288,8 @@ TContainerDiff DiffContainers(const TFileImages& filesA, const TContainerState& 
         if (!d.fields.empty() || d.pixelsDiffer)
             diff.changed.push_back(std::move(d));
     }
+    if (progress)
+        progress(a.itemList.size(), a.itemList.size());
     std::set<int32_t> reportedB;
     for (const auto& item : b.itemList) {
         const int32_t id = item->entry.id;

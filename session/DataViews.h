@@ -2,6 +2,7 @@
 // Views of a whole container as data: every item's record as a line of JSON, one CSV row per
 // item, and the differences between the items of two containers.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,9 +42,11 @@ struct TContainerDiff {
 
 // Compares the items of two opened containers by ID (the first item of an ID counts). Where a
 // thing lies (every "position", a block's dataOffset) is not compared, since inserting one item
-// moves all behind it; pixel data is compared by its bytes, block by block.
+// moves all behind it; pixel data is compared by its bytes, block by block. progress(done,
+// total), when given, hears every 64 items of A how far the comparison is.
 TContainerDiff DiffContainers(const TFileImages& filesA, const TContainerState& a,
-                              const TFileImages& filesB, const TContainerState& b);
+                              const TFileImages& filesB, const TContainerState& b,
+                              const std::function<void(size_t, size_t)>& progress = {});
 
 // Plain text: "only in A: ID", "only in B: ID", then per changed item "item ID:" and one
 // indented line per field ("HEAD Word1: 3 -> 4") and "pixel data differ".
