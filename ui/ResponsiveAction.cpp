@@ -103,4 +103,11 @@ void RunResponsiveAction(Workspace& ws, const TResponsiveControls& controls,
     report(stopped ? TActionEnd::Stopped : TActionEnd::Finished);
 }
 
+QString ActionEndText(const QString& what, TActionEnd end, int64_t files, const QString& folder) {
+    const char* how = end == TActionEnd::Failed    ? "mit Fehler beendet"
+                      : end == TActionEnd::Stopped ? "abgebrochen"
+                                                   : "fertig";
+    return QString("%1 %2: %3 Dateien nach %4 geschrieben").arg(what, how).arg(files).arg(folder);
+}
+
 }  // namespace gw

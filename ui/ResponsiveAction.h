@@ -5,6 +5,8 @@
 // (TInputGuard); the buttons that would start another action are disabled; the action's
 // "Abbrechen" button asks it to stop. The action asks IHost::CancelRequested() between two
 // files and then stops cleanly: what it wrote so far stays.
+#include <QString>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -30,5 +32,9 @@ struct TResponsiveControls {
 void RunResponsiveAction(Workspace& ws, const TResponsiveControls& controls,
                          const std::function<void()>& body,
                          const std::function<void(TActionEnd)>& report);
+
+// The line that reports how a file-writing action ended, e.g. "Export fertig: 12 Dateien nach
+// FOLDER geschrieben" (what: "Export", "Paletten"; folder as the user reads it).
+QString ActionEndText(const QString& what, TActionEnd end, int64_t files, const QString& folder);
 
 }  // namespace gw

@@ -243,14 +243,7 @@ void PalettePage::SavePalettesClick() {
             saving_ = false;
             const int64_t files = ws.graphics.palette.filesWritten - before;
             const QString where = QDir::toNativeSeparators(ToQ(PathToUtf8(folder)));
-            const QString text =
-                (end == TActionEnd::Failed
-                     ? QString("Paletten mit Fehler beendet: %1 Dateien nach %2 geschrieben")
-                 : end == TActionEnd::Stopped
-                     ? QString("Paletten abgebrochen: %1 Dateien nach %2 geschrieben")
-                     : QString("Paletten fertig: %1 Dateien nach %2 geschrieben"))
-                    .arg(files)
-                    .arg(where);
+            const QString text = ActionEndText("Paletten", end, files, where);
             PaletteStatusLabel->setText(text);
             emit StatusMessage(text);
             ws.Host().AddDebugLine(ToUtf8(text));

@@ -307,14 +307,7 @@ void CreatePage::RunExport(const QString& folder, const std::function<void()>& b
         exporting_ = false;
         const int64_t files = ws.graphics.render.filesWritten - before;
         const QString where = QDir::toNativeSeparators(folder);
-        const QString text =
-            (end == TActionEnd::Failed
-                 ? QString("Export mit Fehler beendet: %1 Dateien nach %2 geschrieben")
-             : end == TActionEnd::Stopped
-                 ? QString("Export abgebrochen: %1 Dateien nach %2 geschrieben")
-                 : QString("Export fertig: %1 Dateien nach %2 geschrieben"))
-                .arg(files)
-                .arg(where);
+        const QString text = ActionEndText("Export", end, files, where);
         ExportStatusLabel->setText(text);
         OpenExportFolderButton->setVisible(true);
         emit StatusMessage(text);
