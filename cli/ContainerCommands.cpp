@@ -47,11 +47,9 @@ void AddContainerOptions(CLI::App* cmd, ContainerOptions& o) {
                   "AutoCheck box unchecked)");
 }
 
-bool Open(CliContext& ctx, const ContainerOptions& o, bool keepRecords = true) {
-    TOpenOptions open;
+bool Open(CliContext& ctx, const ContainerOptions& o, TOpenOptions open = {}) {
     open.autoCheck = !o.noAutoCheck;
     open.writeSettings = false;
-    open.keepRecords = keepRecords;
     const bool ok = OpenContainer(ctx.ws, PathFromUtf8(o.container), open);
     ctx.host.SetProgress(ProgressBar::Main, 0, 0);
     return ok;
@@ -123,8 +121,12 @@ int RunItems(CliContext& ctx, const ContainerOptions& o) {
         {"colours", &ctx.ws.graphics.ColourGrid}};
     const TStringGrid& grid = *grids.at(o.grid);
     try {
-        // The grids are all it prints: the records need not be kept.
-        if (!Open(ctx, o, false))
+        // The grid is all it prints: the records need not be kept, nor the graphics lists
+        // unless one of them is printed.
+        TOpenOptions open;
+        open.keepRecords = false;
+        open.graphicsLists = o.grid == "shadows" || o.grid == "effects";
+        if (!Open(ctx, o, open))
             return 1;
     } catch (const GildwerkError&) {
         // The rows built before the error are printed, the message follows on stderr.

@@ -20,6 +20,9 @@ struct TGraphicsContext {
     TContainerState& container;
     TGraphicsState& graphics;
     IHost& host;
+    // Off: the graphics scan fills the item's record and AnlagenGrid only, and leaves the
+    // shadow and effect grids, BshList, EffectList and the block references alone.
+    bool keepLists = true;
 
     IHost& Host() const { return host; }
     void AddDebugLine(std::string_view line) const { host.AddDebugLine(line); }

@@ -255,10 +255,10 @@ void ParseTexturesChunk(const TGraphicsContext& gx, TItemRecord& item, TGroupKin
         b.word14 = Word(gx.files, int64_t{n} + 14);
         b.dataOffset = Int(gx.files, int64_t{n} + 16);
         b.value20 = Int(gx.files, int64_t{n} + 20);
-        if (b.value20 != 0)
-            InsertBlockRef(gx.container, zoom, b.dataOffset, item.entry.id);
-        else
+        if (b.value20 == 0)
             item.blockErrorFlag = 1;
+        else if (gx.keepLists)
+            InsertBlockRef(gx.container, zoom, b.dataOffset, item.entry.id);
         b.value24 = Int(gx.files, int64_t{n} + 24);
         b.width = pending[0];
         b.height = pending[1];
@@ -350,6 +350,41 @@ void ParseGraphicsGroup(const TGraphicsContext& gx, TItemRecord& item, int32_t f
     }
 }
 
+namespace {
+
+// The item's row of ShadowsGrid.
+void AddShadowRow(const TGraphicsContext& gx, TGraphicsScan& scan, const TItemRecord& item) {
+    const int sr = scan.shadowRows.Append();
+    gx.graphics.ShadowsGrid.Cell(0, sr) = std::to_string(item.entry.id);
+    gx.graphics.ShadowsGrid.Cell(1, sr) = ConvertToUtf8(item.normal().titleText);
+    gx.graphics.ShadowsGrid.Cell(2, sr) = ConvertToUtf8(item.shadow().gfxData.name);
+    gx.graphics.ShadowsGrid.Cell(3, sr) = ConvertToUtf8(item.shadow().titleText);
+}
+
+// The item's row of EffectsGrid and its EffectList entry.
+void AddEffectRow(const TGraphicsContext& gx, TGraphicsScan& scan, const TItemRecord& item) {
+    const int32_t id = item.entry.id;
+    const int er = scan.effectRows.Append();
+    gx.graphics.EffectsGrid.Cell(0, er) = std::to_string(id);
+    gx.graphics.EffectsGrid.Cell(1, er) = ConvertToUtf8(item.normal().titleText);
+    gx.graphics.EffectsGrid.Cell(2, er) = ConvertToUtf8(item.effects().gfxData.name);
+    gx.graphics.EffectsGrid.Cell(3, er) = ConvertToUtf8(item.effects().titleText);
+
+    TEffectEntry fx;
+    fx.id = id;
+    fx.graphicsName = gx.graphics.EffectsGrid.Cell(2, er).substr(0, 255);
+    fx.title = gx.graphics.EffectsGrid.Cell(3, er).substr(0, 255);
+    fx.title2 = fx.title;
+    const auto& blocks = item.effects().zoom[0].blocks;
+    fx.dataOffset = blocks.empty() ? 0 : blocks[0].dataOffset;
+    const auto [it, inserted] = scan.masterByName.emplace(LowerAscii(fx.graphicsName), id);
+    fx.masterId = it->second;
+    fx.unique = inserted;
+    gx.graphics.EffectList.push_back(std::move(fx));
+}
+
+}  // namespace
+
 void ParseHouseGraphics(const TGraphicsContext& gx, TItemRecord& item, int32_t housePos, int row,
                         TGraphicsScan* scan) {
     std::optional<TGraphicsScan> localScan;
@@ -389,11 +424,8 @@ void ParseHouseGraphics(const TGraphicsContext& gx, TItemRecord& item, int32_t h
             item.shadowValues[i] = Int(gx.files, int64_t{r} + 12 + 4 * i);
         gx.container.AnlagenGrid.Cell(8, row) = gx.texts.Main(31);
         ParseGraphicsGroup(gx, item, r, l, kShadowGroup, row, line);
-        const int sr = scan->shadowRows.Append();
-        gx.graphics.ShadowsGrid.Cell(0, sr) = std::to_string(id);
-        gx.graphics.ShadowsGrid.Cell(1, sr) = ConvertToUtf8(item.normal().titleText);
-        gx.graphics.ShadowsGrid.Cell(2, sr) = ConvertToUtf8(item.shadow().gfxData.name);
-        gx.graphics.ShadowsGrid.Cell(3, sr) = ConvertToUtf8(item.shadow().titleText);
+        if (gx.keepLists)
+            AddShadowRow(gx, *scan, item);
     } else {
         line += "noshadow,";
     }
@@ -406,23 +438,8 @@ void ParseHouseGraphics(const TGraphicsContext& gx, TItemRecord& item, int32_t h
         const int64_t effectsEnd = static_cast<int64_t>(u) + item.effectEntry.anzBytes;
         CheckLimit(gx, item, effectsEnd, "Effects ENTRY", u);
         ParseGraphicsGroup(gx, item, u, effectsEnd, kEffectsGroup, row, line);
-        const int er = scan->effectRows.Append();
-        gx.graphics.EffectsGrid.Cell(0, er) = std::to_string(id);
-        gx.graphics.EffectsGrid.Cell(1, er) = ConvertToUtf8(item.normal().titleText);
-        gx.graphics.EffectsGrid.Cell(2, er) = ConvertToUtf8(item.effects().gfxData.name);
-        gx.graphics.EffectsGrid.Cell(3, er) = ConvertToUtf8(item.effects().titleText);
-
-        TEffectEntry fx;
-        fx.id = id;
-        fx.graphicsName = gx.graphics.EffectsGrid.Cell(2, er).substr(0, 255);
-        fx.title = gx.graphics.EffectsGrid.Cell(3, er).substr(0, 255);
-        fx.title2 = fx.title;
-        const auto& blocks = item.effects().zoom[0].blocks;
-        fx.dataOffset = blocks.empty() ? 0 : blocks[0].dataOffset;
-        const auto [it, inserted] = scan->masterByName.emplace(LowerAscii(fx.graphicsName), id);
-        fx.masterId = it->second;
-        fx.unique = inserted;
-        gx.graphics.EffectList.push_back(std::move(fx));
+        if (gx.keepLists)
+            AddEffectRow(gx, *scan, item);
     } else {
         line += "noeffect";
     }
@@ -433,7 +450,8 @@ void ParseHouseGraphics(const TGraphicsContext& gx, TItemRecord& item, int32_t h
         item.normal().titleText = ReadZText(gx.files, static_cast<int64_t>(t) + 16, 255);
         gx.container.AnlagenGrid.Cell(4, row) = ConvertToUtf8(item.normal().titleText);
     }
-    gx.graphics.BshList.push_back(std::move(line));
+    if (gx.keepLists)
+        gx.graphics.BshList.push_back(std::move(line));
 }
 
 }  // namespace gw

@@ -93,7 +93,9 @@ bool OpenContainer(Workspace& ws, const std::filesystem::path& path, const TOpen
         SetupContainerGrids(ws);
         ws.graphics.autoCheck = options.autoCheck;
         LoadColourTables(ws.ForGraphics());
-        TGraphicsScan graphics(ws.ForGraphics());
+        TGraphicsContext gx = ws.ForGraphics();
+        gx.keepLists = options.graphicsLists;
+        TGraphicsScan graphics(gx);
         BuildItemTable(ws.files, ws.texts, ws.container, ws.Host(), &graphics, options.keepRecords);
     }
     if (options.writeSettings)

@@ -13,6 +13,10 @@ struct TOpenOptions {
     // Keep the item records (itemList). A caller that only reads the grids and lists may do
     // without them: they are then parsed one at a time and not kept.
     bool keepRecords = true;
+    // Build the shadow and effect grids, BshList, EffectList and the block references. A caller
+    // that reads only the item grid or the colour grid may do without them: they then stay
+    // empty, and every other grid, line and message is the same.
+    bool graphicsLists = true;
 };
 
 // Refuses a file that cannot be a building container, as it holds no ANLAGEN tag (the open

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "core/Container.h"
@@ -411,8 +412,10 @@ TEST(OpenContainer, RandomDamageNeverEscapes) {
     EXPECT_GT(failed, 0);
 }
 
-// Everything an open builds besides the records, as text, for comparing two opens.
-std::vector<std::string> OpenOutcome(const std::filesystem::path& file, bool keepRecords) {
+// Everything an open builds besides the records, as text, for comparing two opens. Without
+// graphics lists, their place says whether they stayed empty.
+std::vector<std::string> OpenOutcome(const std::filesystem::path& file, bool keepRecords,
+                                     bool graphicsLists = true) {
     RecordingHost host;
     Workspace ws{&host};
     test::InitTestWorkspace(ws);
@@ -420,6 +423,7 @@ std::vector<std::string> OpenOutcome(const std::filesystem::path& file, bool kee
     TOpenOptions options;
     options.writeSettings = false;
     options.keepRecords = keepRecords;
+    options.graphicsLists = graphicsLists;
     try {
         OpenContainer(ws, file, options);
         out.push_back("opened");
@@ -433,19 +437,28 @@ std::vector<std::string> OpenOutcome(const std::filesystem::path& file, bool kee
                 out.push_back(cell);
     };
     grid("items", ws.container.AnlagenGrid);
-    grid("shadows", ws.graphics.ShadowsGrid);
-    grid("effects", ws.graphics.EffectsGrid);
     grid("colours", ws.graphics.ColourGrid);
-    for (const std::string& line : ws.graphics.BshList)
-        out.push_back("bsh " + line);
-    for (const TEffectEntry& e : ws.graphics.EffectList)
-        out.push_back("effect " + std::to_string(e.id) + " " + std::to_string(e.masterId) + " " +
-                      std::to_string(e.unique) + " " + e.graphicsName + "|" + e.title + "|" +
-                      e.title2 + " " + std::to_string(e.dataOffset));
-    for (const TBlockRefList& list : ws.container.BlockRefList)
-        list.ForEach([&](const TBlockRef& r) {
-            out.push_back("ref " + std::to_string(r.key) + " " + std::to_string(r.itemId));
-        });
+    if (graphicsLists) {
+        grid("shadows", ws.graphics.ShadowsGrid);
+        grid("effects", ws.graphics.EffectsGrid);
+        for (const std::string& line : ws.graphics.BshList)
+            out.push_back("bsh " + line);
+        for (const TEffectEntry& e : ws.graphics.EffectList)
+            out.push_back("effect " + std::to_string(e.id) + " " + std::to_string(e.masterId) +
+                          " " + std::to_string(e.unique) + " " + e.graphicsName + "|" + e.title +
+                          "|" + e.title2 + " " + std::to_string(e.dataOffset));
+        for (const TBlockRefList& list : ws.container.BlockRefList)
+            list.ForEach([&](const TBlockRef& r) {
+                out.push_back("ref " + std::to_string(r.key) + " " + std::to_string(r.itemId));
+            });
+    } else {
+        bool empty = ws.graphics.ShadowsGrid.RowCount() == 1 &&
+                     ws.graphics.EffectsGrid.RowCount() == 1 && ws.graphics.BshList.size() == 1 &&
+                     ws.graphics.EffectList.empty();
+        for (const TBlockRefList& list : ws.container.BlockRefList)
+            list.ForEach([&](const TBlockRef&) { empty = false; });
+        out.push_back(empty ? "graphics lists empty" : "graphics lists filled");
+    }
     for (int32_t base : ws.container.zoomDataBase)
         out.push_back("zoom " + std::to_string(base));
     for (const std::string& line : host.debugLines)
@@ -464,10 +477,27 @@ std::vector<std::string> OpenOutcome(const std::filesystem::path& file, bool kee
     return out;
 }
 
+// An open's outcome without the shadow and effect grids: the line "shadows N" or "effects N"
+// and the cells of its N rows.
+std::vector<std::string> WithoutGraphicsGrids(const std::vector<std::string>& outcome) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < outcome.size(); ++i) {
+        const std::string& line = outcome[i];
+        if (line.starts_with("shadows ") || line.starts_with("effects ")) {
+            static_assert(kShadowsGridCols == kEffectsGridCols);
+            i += std::stoul(line.substr(8)) * kShadowsGridCols;
+            continue;
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
 // An open that keeps no records (the items command) builds the same grids, lists, block
 // references and zoom data bases, with the same debug lines, progress and messages, as one that
 // keeps them: on a sound container with every chunk kind and graphics group, and on damaged
-// copies of it that end the open at many different places.
+// copies of it that end the open at many different places. Without the graphics lists too, the
+// item and colour grids, zoom data bases, lines, progress and messages stay the same.
 TEST(OpenContainer, WithoutRecordsTheGridsAndListsStayTheSame) {
     ContainerBuilder b = test::LargeContainer(6, 60000);
     {
@@ -498,6 +528,16 @@ TEST(OpenContainer, WithoutRecordsTheGridsAndListsStayTheSame) {
         kept.push_back("records 0");
         kept.push_back("current item 0");
         ASSERT_EQ(kept, notKept) << "round " << round;
+
+        std::vector<std::string> lean = OpenOutcome(dir / "Anlagen.dat", false, false);
+        const auto lists = std::find(lean.begin(), lean.end(), "graphics lists empty");
+        ASSERT_NE(lists, lean.end()) << "round " << round;
+        lean.erase(lists);
+        std::erase_if(kept, [](const std::string& line) {
+            return line.starts_with("bsh ") || line.starts_with("effect ") ||
+                   line.starts_with("ref ");
+        });
+        ASSERT_EQ(WithoutGraphicsGrids(kept), lean) << "round " << round;
     }
     EXPECT_GT(failed, 0);
 }
