@@ -42,7 +42,7 @@ if [ "${FUZZ_BUILD:-1}" != 0 ]; then
   CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
-    -DGILDWERK_FUZZ=ON -DGILDWERK_GUI=OFF -DGILDWERK_TESTS=ON >/dev/null
+    -DGILDWERK_FUZZ=ON -DGILDWERK_GUI=OFF -DGILDWERK_TESTS=ON -DGILDWERK_UNITY=ON >/dev/null
   if [ "$build_only" = 1 ]; then
     cmake --build "$build"
     exit 0

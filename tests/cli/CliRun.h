@@ -60,4 +60,12 @@ inline std::string Quoted(const std::filesystem::path& p) {
     return quoted;
 }
 
+// The short forms the CLI tests write their command lines with.
+inline CliResult Cli(const TempDir& dir, const std::string& args) {
+    return RunCli(dir, args);
+}
+inline std::string Q(const std::filesystem::path& p) {
+    return Quoted(p);
+}
+
 }  // namespace gw::test

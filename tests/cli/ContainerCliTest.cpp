@@ -20,17 +20,13 @@ using ::testing::StartsWith;
 
 using test::CliResult;
 
-CliResult Cli(const test::TempDir& dir, const std::string& args) {
-    return test::RunCli(dir, args);
-}
+using test::Cli;
 
-std::string Q(const fs::path& p) {
-    return test::Quoted(p);
-}
+using test::Q;
 
 // Items 12 (every chunk kind, all three graphics groups), 750 (a known wrong block count) and
 // 13 (no graphics); three colour tables.
-fs::path WriteFixture(const test::TempDir& dir) {
+fs::path WriteContainerFixture(const test::TempDir& dir) {
     test::ContainerBuilder b;
     b.AddTable(test::RampTable(1, "erste")).AddTable(test::RampTable(2, "zweite"));
     b.AddTable(test::RampTable(3, "dritte"));
@@ -66,7 +62,7 @@ fs::path WriteFixture(const test::TempDir& dir) {
 
 TEST(ContainerCli, ItemsPrintsEveryGrid) {
     test::TempDir dir;
-    const fs::path file = WriteFixture(dir);
+    const fs::path file = WriteContainerFixture(dir);
     CliResult r = Cli(dir, "items " + Q(file));
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out,
@@ -132,7 +128,7 @@ TEST(ContainerCli, ItemsEscapesTabsAndLineBreaksInCells) {
 
 TEST(ContainerCli, DebugLogBeforeOrAfterTheCommand) {
     test::TempDir dir;
-    const fs::path file = WriteFixture(dir);
+    const fs::path file = WriteContainerFixture(dir);
     for (const std::string& args : {"--debug-log " + Q(dir / "log.txt") + " items " + Q(file),
                                     "items " + Q(file) + " --debug-log " + Q(dir / "log.txt")}) {
         ASSERT_EQ(Cli(dir, args).code, 0);
@@ -147,7 +143,7 @@ TEST(ContainerCli, DebugLogBeforeOrAfterTheCommand) {
 
 TEST(ContainerCli, ShowPrintsTheRecordAsJson) {
     test::TempDir dir;
-    const fs::path file = WriteFixture(dir);
+    const fs::path file = WriteContainerFixture(dir);
     CliResult r = Cli(dir, "show " + Q(file) + " 12");
     ASSERT_EQ(r.code, 0) << r.err;
     const auto j = nlohmann::json::parse(r.out);
@@ -316,7 +312,7 @@ namespace {
 
 TEST(ReportCli, WritesEachReportWholeAndTheSameTwice) {
     test::TempDir dir;
-    const fs::path container = WriteFixture(dir);
+    const fs::path container = WriteContainerFixture(dir);
     struct Case {
         const char* kind;
         std::string expected;
@@ -345,7 +341,7 @@ TEST(ReportCli, WritesEachReportWholeAndTheSameTwice) {
 
 TEST(ReportCli, RefusesTheContainerAndAMissingDirectory) {
     test::TempDir dir;
-    const fs::path container = WriteFixture(dir);
+    const fs::path container = WriteContainerFixture(dir);
     const std::string before = test::ReadFile(container);
     CliResult r = Cli(dir, "report buildings " + Q(container) + " -o " + Q(container));
     EXPECT_NE(r.code, 0);

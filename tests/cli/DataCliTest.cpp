@@ -18,9 +18,7 @@ using json = nlohmann::json;
 
 using test::CliResult;
 
-std::string Q(const fs::path& p) {
-    return test::Quoted(p);
-}
+using test::Q;
 
 // RFC 4180 rows: fields split at commas, quoted fields with doubled quotes, rows ended by CR LF.
 // Fails the test on a quote in an unquoted field or an unterminated quote.

@@ -29,7 +29,7 @@ test::GroupSpec Group(int count, uint16_t slot, std::string title) {
 
 // Items 12 (every chunk kind, normal and shadow graphics), 13 (palette slot 7) and 14 (HEAD
 // Byte1 0).
-fs::path WriteFixture(const test::TempDir& dir) {
+fs::path WriteDetailsFixture(const test::TempDir& dir) {
     test::ContainerBuilder b;
     b.AddTable(test::RampTable(1)).AddTable(test::RampTable(2));
     test::ItemSpec full;
@@ -56,7 +56,7 @@ fs::path WriteFixture(const test::TempDir& dir) {
 
 TEST(DetailsCli, PrintsEveryControlOfTheViewByName) {
     test::TempDir dir;
-    const std::string file = test::Quoted(WriteFixture(dir));
+    const std::string file = test::Quoted(WriteDetailsFixture(dir));
     test::CliResult r = test::RunCli(dir, "details " + file + " 12");
     ASSERT_EQ(r.code, 0) << r.err;
     const auto j = nlohmann::json::parse(r.out);
@@ -100,7 +100,7 @@ TEST(DetailsCli, PrintsEveryControlOfTheViewByName) {
 
 TEST(DetailsCli, StopsAndErrors) {
     test::TempDir dir;
-    const std::string file = test::Quoted(WriteFixture(dir));
+    const std::string file = test::Quoted(WriteDetailsFixture(dir));
     // A palette slot above 5: the details are printed, then the range error.
     test::CliResult r = test::RunCli(dir, "details " + file + " 13");
     EXPECT_EQ(r.code, 1);

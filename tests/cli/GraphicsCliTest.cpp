@@ -17,9 +17,7 @@ namespace fs = std::filesystem;
 
 using CliRun = test::CliResult;
 
-CliRun Cli(const test::TempDir& dir, const std::string& args) {
-    return test::RunCli(dir, args);
-}
+using test::Cli;
 
 test::BlockSpec Block(const char* name, int w, int h, TBlockCoding coding, uint32_t seed) {
     test::BlockSpec b;
@@ -44,7 +42,7 @@ test::GroupSpec Group(const char* name, int count, TBlockCoding coding, int w, i
 
 // Item 12: three one-byte blocks; 13: two two-byte blocks and two shadows; 40: an effect
 // "Smoke" with alpha, two-byte.
-fs::path WriteFixture(const test::TempDir& dir, bool corrupt = false) {
+fs::path WriteGraphicsFixture(const test::TempDir& dir, bool corrupt = false) {
     test::ContainerBuilder b;
     b.AddTable(test::RampTable(1));
     auto item = [&](int32_t id, test::HouseSpec h) {
@@ -88,7 +86,7 @@ std::set<std::string> Files(const fs::path& root) {
 // its alpha pictures), sheets with frame lists instead of block files, and the animation.
 TEST(GraphicsCli, IndexedSheetsAndAnimation) {
     test::TempDir dir;
-    const fs::path c = WriteFixture(dir);
+    const fs::path c = WriteGraphicsFixture(dir);
     const fs::path plain = dir / "plain";
     const fs::path indexed = dir / "indexed";
     ASSERT_EQ(Cli(dir, "export " + c.string() + " --out " + plain.string() + " --mode all").code,
@@ -159,7 +157,7 @@ TEST(GraphicsCli, IndexedSheetsAndAnimation) {
 
 TEST(GraphicsCli, ExportWritesWhatTheSaveButtonsWrite) {
     test::TempDir dir;
-    const fs::path c = WriteFixture(dir);
+    const fs::path c = WriteGraphicsFixture(dir);
     const fs::path out = dir / "gfx";
     const CliRun all = Cli(dir, "export " + c.string() + " --out " + out.string() + " --mode all");
     ASSERT_EQ(all.code, 0) << all.err;
@@ -216,7 +214,7 @@ TEST(GraphicsCli, ExportWritesWhatTheSaveButtonsWrite) {
 
 TEST(GraphicsCli, OpaqueAndTransparentIndex) {
     test::TempDir dir;
-    const fs::path c = WriteFixture(dir);
+    const fs::path c = WriteGraphicsFixture(dir);
     auto effectAlphas = [&](const std::string& extra) {
         const fs::path o = dir / "o";
         fs::remove_all(o);
@@ -237,7 +235,7 @@ TEST(GraphicsCli, OpaqueAndTransparentIndex) {
 
 TEST(GraphicsCli, RenderDrawsOneSheet) {
     test::TempDir dir;
-    const fs::path c = WriteFixture(dir);
+    const fs::path c = WriteGraphicsFixture(dir);
     const fs::path sheet = dir / "sheet.png";
     const CliRun r = Cli(dir, "render " + c.string() + " 12 --out " + sheet.string());
     ASSERT_EQ(r.code, 0) << r.err;
@@ -256,7 +254,7 @@ TEST(GraphicsCli, RenderDrawsOneSheet) {
 // error with the system's reason, not an empty result and exit code 0.
 TEST(GraphicsCli, FailedWritesToStandardOutputAreErrors) {
     test::TempDir dir;
-    const std::string file = test::Quoted(WriteFixture(dir));
+    const std::string file = test::Quoted(WriteGraphicsFixture(dir));
     const std::string bgruppen = test::Quoted(dir / "b.dat");
     ASSERT_EQ(Cli(dir, "bgruppen originals -o " + bgruppen).code, 0);
     const std::string commands[] = {
@@ -331,11 +329,11 @@ TEST(GraphicsCli, LargeBlocksStayWithinTheirMemory) {
 
 TEST(GraphicsCli, ErrorsAreReportedNotCrashed) {
     test::TempDir dir;
-    const fs::path c = WriteFixture(dir);
+    const fs::path c = WriteGraphicsFixture(dir);
     const fs::path bad = dir / "bad.dat";
     {
         test::TempDir other;
-        fs::copy_file(WriteFixture(other, true), bad);
+        fs::copy_file(WriteGraphicsFixture(other, true), bad);
     }
     struct Case {
         std::string args;

@@ -18,13 +18,9 @@ using ::testing::IsEmpty;
 
 using test::CliResult;
 
-CliResult Cli(const test::TempDir& dir, const std::string& args) {
-    return test::RunCli(dir, args);
-}
+using test::Cli;
 
-std::string Q(const fs::path& p) {
-    return test::Quoted(p);
-}
+using test::Q;
 
 fs::path WriteBytes(const test::TempDir& dir, std::string_view bytes) {
     const fs::path file = dir / "data.bin";

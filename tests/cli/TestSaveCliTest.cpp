@@ -19,12 +19,10 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 using test::CliResult;
-std::string Q(const fs::path& p) {
-    return test::Quoted(p);
-}
+using test::Q;
 
 // Items 12 (all three graphics groups), 13 (no graphics) and 14 (no COLORS chunk).
-fs::path WriteFixture(const test::TempDir& dir) {
+fs::path WriteTestSaveFixture(const test::TempDir& dir) {
     test::ContainerBuilder b;
     b.AddTable(test::RampTable(1));
     test::ItemSpec full;
@@ -67,7 +65,7 @@ std::string Expected(const fs::path& container, int32_t id, const fs::path& out)
 
 TEST(TestSaveCli, WritesWhatTheTestSaveWrites) {
     test::TempDir dir;
-    const fs::path file = WriteFixture(dir);
+    const fs::path file = WriteTestSaveFixture(dir);
     for (int32_t id : {12, 13}) {
         SCOPED_TRACE(id);
         const fs::path out = dir / ("Test-" + std::to_string(id) + ".dat");
@@ -88,7 +86,7 @@ TEST(TestSaveCli, WritesWhatTheTestSaveWrites) {
 
 TEST(TestSaveCli, MissingItemOrColorsAndUsageErrors) {
     test::TempDir dir;
-    const fs::path file = WriteFixture(dir);
+    const fs::path file = WriteTestSaveFixture(dir);
     const fs::path out = dir / "out.dat";
     struct Case {
         std::string args;

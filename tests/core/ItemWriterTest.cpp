@@ -29,7 +29,7 @@ using ::testing::IsEmpty;
 
 // --- Fixtures -------------------------------------------------------------------------------
 
-std::string Head(int size) {
+std::string WriterHead(int size) {
     const std::string full = SampleChunk(2);  // HEAD of size 56
     return Chunk("HEAD", std::string_view(full).substr(16, static_cast<size_t>(size)));
 }
@@ -135,7 +135,7 @@ test::ContainerBuilder WriterLayoutContainer() {
     test::ItemSpec none;
     none.id = 16;
     none.chunks =
-        FewChunks(Chunk("VERSION2", ByteWriter().u16(1).u16(2).i32(30).i32(40)), Head(36));
+        FewChunks(Chunk("VERSION2", ByteWriter().u16(1).u16(2).i32(30).i32(40)), WriterHead(36));
     none.house = test::HouseSpec{};
     none.house->zeroSize = true;
     b.AddItem(none);
@@ -305,8 +305,9 @@ TEST(ItemWriter, FixedFieldsAreWrittenForTheStoredSize) {
     const std::string narrow = Chunk("VERSION2", ByteWriter().u16(1).u16(2).i32(30).i32(40));
     // A HEAD of size 40 gets the words up to Word9: 44 bytes, more than its size says.
     for (const Case& c :
-         {Case{narrow, Head(36), 12, 36}, Case{SampleChunk(1), Head(40), 24, 44},
-          Case{SampleChunk(1), Head(44), 24, 44}, Case{SampleChunk(1), Head(56), 24, 56}}) {
+         {Case{narrow, WriterHead(36), 12, 36}, Case{SampleChunk(1), WriterHead(40), 24, 44},
+          Case{SampleChunk(1), WriterHead(44), 24, 44},
+          Case{SampleChunk(1), WriterHead(56), 24, 56}}) {
         SCOPED_TRACE(c.headBytes);
         test::ContainerBuilder b;
         test::ItemSpec item;

@@ -25,12 +25,12 @@ using test::ItemSpec;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-struct Opened {
+struct TexturesOpened {
     test::TempDir dir;
     RecordingHost host;
     Workspace ws{&host};
     test::BuiltLayout layout;
-    Opened() { test::InitTestWorkspace(ws); }
+    TexturesOpened() { test::InitTestWorkspace(ws); }
     void Open(const test::ContainerBuilder& b, bool autoCheck = true) {
         test::OpenContainerBytes(ws, dir / "a.dat", b.Build(&layout), autoCheck);
     }
@@ -80,7 +80,7 @@ TEST(ParseHouseGraphics, AllThreeGroups) {
     h.shadowValues = {11, 12, 13};
     test::ContainerBuilder b;
     b.AddItem(HouseItem(12, h));
-    Opened o;
+    TexturesOpened o;
     o.Open(b);
     const TItemRecord& r = o.Item(12);
 
@@ -149,7 +149,7 @@ TEST(ParseHouseGraphics, BshListLinesAndMissingGroups) {
     HouseSpec noEntry;
     noEntry.innerEntry = false;
     b.AddItem(HouseItem(10, noEntry));
-    Opened o;
+    TexturesOpened o;
     o.Open(b);
     EXPECT_THAT(
         o.ws.graphics.BshList,
@@ -174,7 +174,7 @@ TEST(ParseHouseGraphics, BlockCountsZeroShortAndFaulty) {
     shortCount.normal.zoom[0].blocks[1].value20 = 0;
     test::ContainerBuilder b;
     b.AddItem(HouseItem(1, zero)).AddItem(HouseItem(2, shortCount));
-    Opened o;
+    TexturesOpened o;
     o.Open(b);
 
     const TGraphicsGroup& z = o.Item(1).normal();
@@ -214,7 +214,7 @@ TEST(ParseHouseGraphics, AutoCheckCorrectsKnownCounts) {
         HouseSpec h750;
         h750.normal = group(3);
         b.AddItem(HouseItem(750, h750));
-        Opened o;
+        TexturesOpened o;
         o.Open(b, autoCheck);
         const TItemRecord& r = o.Item(2247);
         for (int z = 0; z < 3; ++z) {
@@ -239,7 +239,7 @@ TEST(ParseHouseGraphics, EffectMastersIgnoreAsciiCase) {
         h.effects = Group(names[i], titles[i], {BlockSpec{}});
         b.AddItem(HouseItem(40 + i, h));
     }
-    Opened o;
+    TexturesOpened o;
     o.Open(b);
     ASSERT_EQ(o.ws.graphics.EffectList.size(), 4u);
     std::vector<std::pair<int32_t, bool>> got;
@@ -292,7 +292,7 @@ TEST(ParseHouseGraphics, SizesReachingBehindTheItemAreRefused) {
             std::string bytes = good;
             const auto v = static_cast<uint32_t>(c.sizeToEnd + past);
             std::memcpy(bytes.data() + c.sizeAt, &v, 4);
-            Opened o;
+            TexturesOpened o;
             const std::string message =
                 c.what + std::string(" at position ") + std::to_string(c.sizeAt - 12) +
                 " runs past the end of its item (position " + std::to_string(itemEnd) + ")";

@@ -53,7 +53,7 @@ size_t FilesBelow(const fs::path& dir) {
 
 // A started program in a fresh program folder: no settings file, the default paths, none of
 // their folders made.
-struct Program {
+struct CreateProgram {
     test::ProgramFolder folder;
     test::TempDir data;
     test::MessageBoxCatcher boxes;
@@ -63,7 +63,7 @@ struct Program {
     TForm1& form = *w.form1;
     CreatePage& page = *form.CreateSheet;
 
-    Program() { form.SampleFolder = ToQ(PathToUtf8(data / "sample")); }
+    CreateProgram() { form.SampleFolder = ToQ(PathToUtf8(data / "sample")); }
     bool Open(const std::string& bytes) {
         test::WriteFile(data / "Anlagen.dat", bytes);
         return form.OpenContainerFile(ToQ(PathToUtf8(data / "Anlagen.dat")));
@@ -73,7 +73,7 @@ struct Program {
 };
 
 TEST(PathPanels, ChoosingTheHighResolutionDirectoryThroughTheDialog) {
-    Program p;
+    CreateProgram p;
     PreviewPanel& zoom = *p.form.ViewSheet->Previews;
     zoom.Zoom2RadioButton->click();
     ASSERT_EQ(p.ws.graphics.activeZoom, 2);
@@ -132,7 +132,7 @@ TEST(PathPanels, ChoosingTheHighResolutionDirectoryThroughTheDialog) {
 }
 
 TEST(FirstStart, SampleContainerAndTheFirstExportNeedNoFolderMadeByHand) {
-    Program p;
+    CreateProgram p;
     p.form.SampleButton->click();
     ASSERT_TRUE(p.boxes.messages.empty()) << p.FirstMessage();
     EXPECT_TRUE(fs::exists(p.data / "sample" / sample::kSampleFileName));
@@ -173,7 +173,7 @@ TEST(FirstStart, SampleContainerAndTheFirstExportNeedNoFolderMadeByHand) {
 }
 
 TEST(ResponsiveExport, AbbrechenStopsTheExportWhileTheWindowAnswers) {
-    Program p;
+    CreateProgram p;
     ASSERT_TRUE(p.Open(test::SpriteContainer(40).Build()));
     const fs::path out = p.data / "out" / "High";
     p.ws.settings.paths.gelaende[0] = out.string();
@@ -232,7 +232,7 @@ TEST(ResponsiveExport, AbbrechenStopsTheExportWhileTheWindowAnswers) {
 }
 
 TEST(MainWindow, MenuBarCommandsAndCtrlO) {
-    Program p;
+    CreateProgram p;
     // The caption of the open button no longer takes Ctrl+O away: the menu holds it.
     EXPECT_EQ(p.form.OpenAction->shortcut(), QKeySequence(QKeySequence::Open));
     EXPECT_NE(p.form.OpenButton->shortcut(), QKeySequence(QKeySequence::Open));

@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Every file below dir, as relative paths with "/".
-std::set<std::string> FilesBelow(const fs::path& dir) {
+std::set<std::string> FileSetBelow(const fs::path& dir) {
     std::set<std::string> files;
     for (const auto& e : fs::recursive_directory_iterator(dir))
         if (e.is_regular_file())
@@ -77,7 +77,7 @@ TEST(ExportButtons, EachButtonWritesItsGroupsIntoTheZoomDirectories) {
         ASSERT_TRUE(button);
         button->click();
         EXPECT_TRUE(run.boxes.messages.empty()) << run.boxes.messages.front();
-        EXPECT_EQ(FilesBelow(run.GraphicsDir(0)), c.files) << c.button;
+        EXPECT_EQ(FileSetBelow(run.GraphicsDir(0)), c.files) << c.button;
         EXPECT_EQ(page.ProgressBar1->maximum(), c.progressMax) << c.button;
         EXPECT_EQ(page.ProgressBar1->value(), c.progressMax) << c.button;
     }
@@ -97,12 +97,12 @@ TEST(ExportButtons, TheZoomLevelAlphaCheckAndBusyStateApply) {
     // While a container is being opened the buttons do nothing.
     run.ws.container.containerBusy = true;
     page.SaveAllBitmapsButton->click();
-    EXPECT_TRUE(FilesBelow(run.files.path() / "graphics").empty());
+    EXPECT_TRUE(FileSetBelow(run.files.path() / "graphics").empty());
     run.ws.container.containerBusy = false;
 
     form.ViewSheet->Previews->Zoom1RadioButton->click();
     page.SaveEBitmapsButton->click();
-    EXPECT_EQ(FilesBelow(run.GraphicsDir(1)), kEffects);
+    EXPECT_EQ(FileSetBelow(run.GraphicsDir(1)), kEffects);
     EXPECT_EQ(groundAlpha(), 192);
     EXPECT_EQ(QImage(QString::fromStdString(frame.string())).size(), QSize(20, 28));
 
@@ -125,7 +125,7 @@ TEST(ExportButtons, IndexedBoxAndTheMergePagesSheets) {
     page.IndexedCheck->click();
     EXPECT_TRUE(run.ws.graphics.render.exportIndexed);
     page.SaveSBitmapsButton->click();
-    EXPECT_EQ(FilesBelow(run.GraphicsDir(0)), kShadows);
+    EXPECT_EQ(FileSetBelow(run.GraphicsDir(0)), kShadows);
     const auto raw = test::ReadPngRaw(test::ReadFile(run.GraphicsDir(0) / "Shadows" / "12-0.png"));
     ASSERT_TRUE(raw);
     EXPECT_EQ(raw->colourType, PNG_COLOR_TYPE_PALETTE);
@@ -137,7 +137,7 @@ TEST(ExportButtons, IndexedBoxAndTheMergePagesSheets) {
     run.ClickRow(0, 1);  // item 12
     form.TabSheet13->SaveSheetButton->click();
     EXPECT_TRUE(run.boxes.messages.empty()) << run.boxes.messages.front();
-    EXPECT_EQ(FilesBelow(run.GraphicsDir(0)),
+    EXPECT_EQ(FileSetBelow(run.GraphicsDir(0)),
               (std::set<std::string>{
                   "12-sheet.png", "12-sheet-s.png", "12-sheet.json", "Shadows/12-sheet.png",
                   "Shadows/12-sheet.json", "Effects/12-Flamme-sheet.png",
@@ -146,7 +146,7 @@ TEST(ExportButtons, IndexedBoxAndTheMergePagesSheets) {
     EXPECT_EQ(doc.at("frames").size(), 8u);  // block 6 has the unknown code
     EXPECT_FALSE(run.ws.graphics.render.exportSheet);
     page.SaveSBitmapsButton->click();
-    EXPECT_EQ(FilesBelow(run.GraphicsDir(0) / "Shadows").count("12-0.png"), 1u);
+    EXPECT_EQ(FileSetBelow(run.GraphicsDir(0) / "Shadows").count("12-0.png"), 1u);
 }
 
 TEST(ExportButtons, TheViewKeepsItsPreviewsAndErrorsEndInAMessage) {

@@ -402,7 +402,7 @@ TEST(HexWindow, DebugButtonsPrintTheListsAndTestButtonsNeedAnItem) {
 }
 
 // The program: both windows over one workspace.
-struct Program {
+struct HexProgram {
     test::ProgramFolder folder;
     test::MessageBoxCatcher boxes;
     GuiHost host;
@@ -413,7 +413,7 @@ struct Program {
 // The program's test extract writes the item back as "Test-" + ID + ".dat" in the program
 // folder, in the bytes the container holds it in.
 TEST(HexWindow, TestExtractWritesTheTestFileIntoTheProgramFolder) {
-    Program p;
+    HexProgram p;
     TForm2& f2 = *p.w.form2;
     test::ContainerBuilder b;
     b.AddTable(test::RampTable(1));
@@ -432,7 +432,7 @@ TEST(HexWindow, TestExtractWritesTheTestFileIntoTheProgramFolder) {
 }
 
 TEST(HexWindow, PositionPanelClickFillsSearchEditOnly) {
-    Program p;
+    HexProgram p;
     TForm1& f1 = *p.w.form1;
     TForm2& f2 = *p.w.form2;
     // Every panel of the table, one of each kind here.
@@ -468,7 +468,7 @@ TEST(HexWindow, PositionPanelClickFillsSearchEditOnly) {
 }
 
 TEST(HexWindow, ClosedWindowComesBackAndFirstPlaceIsOnTheScreen) {
-    Program p;
+    HexProgram p;
     TForm2& f2 = *p.w.form2;
     ASSERT_TRUE(p.w.hexWindowAction);
     EXPECT_EQ(p.w.hexWindowAction->shortcut(), QKeySequence("Ctrl+H"));

@@ -27,7 +27,7 @@
 namespace gw {
 namespace {
 
-struct Program {
+struct DetailsProgram {
     test::PictureProgram run;
     TForm1& form = run.Form();
     // A control of the main window found by its name, as a user of the window sees it.
@@ -52,7 +52,7 @@ struct Program {
 };
 
 TEST(ItemDetailsView, ARowClickFillsTheControlsByName) {
-    Program p;
+    DetailsProgram p;
     p.run.ClickRow(0, 1);
     ASSERT_TRUE(p.run.boxes.messages.empty()) << p.run.boxes.messages.front();
     const TItemRecord& house = *p.run.ws.container.currentItem;
@@ -85,7 +85,7 @@ TEST(ItemDetailsView, ARowClickFillsTheControlsByName) {
 }
 
 TEST(ItemDetailsView, TheKeyboardAndTheOtherGridsMoveTheSelection) {
-    Program p;
+    DetailsProgram p;
     p.form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&p.form));
     TGridView* grid = p.form.AnlagenGrid;
@@ -109,7 +109,7 @@ TEST(ItemDetailsView, TheKeyboardAndTheOtherGridsMoveTheSelection) {
 }
 
 TEST(ItemDetailsView, PreviewsHaveTooltipsAndOpenEnlarged) {
-    Program p;
+    DetailsProgram p;
     p.run.ClickRow(0, 1);
     PreviewPanel& previews = *p.form.ViewSheet->Previews;
     const QString tip = previews.previewCells[0]->toolTip();
@@ -125,7 +125,7 @@ TEST(ItemDetailsView, PreviewsHaveTooltipsAndOpenEnlarged) {
 }
 
 TEST(ItemDetailsView, OpeningAnotherContainerEmptiesTheView) {
-    Program p;
+    DetailsProgram p;
     p.run.ClickRow(0, 1);
     ASSERT_FALSE(p.form.ViewSheet->Previews->previewCells[0]->isHidden());
     const std::filesystem::path other = p.run.files / "Anlagen2.dat";
@@ -145,7 +145,7 @@ TEST(ItemDetailsView, OpeningAnotherContainerEmptiesTheView) {
 }
 
 TEST(ItemDetailsView, TheConnectionPictureFollowsItsColourPanel) {
-    Program p;
+    DetailsProgram p;
     p.run.ClickRow(0, 1);
     MaskPanel& masks = *p.form.ViewSheet->Masks;
     const QImage before = masks.PaintBox5->Picture();
@@ -164,7 +164,7 @@ namespace {
 // A 1366 x 768 laptop screen with a taskbar leaves about 1366 x 728 to the window: its pages
 // scroll instead of making it larger, and the item grid can be dragged to hold many rows.
 TEST(ItemDetailsView, TheWindowFitsALaptopScreen) {
-    Program p;
+    DetailsProgram p;
     const QSize least = p.form.minimumSizeHint().expandedTo(p.form.minimumSize());
     EXPECT_LE(least.width(), 1366);
     EXPECT_LE(least.height(), 728);

@@ -17,12 +17,12 @@
 namespace gw {
 namespace {
 
-struct Program {
+struct FilterProgram {
     test::PictureProgram run;
     TForm1& form = run.Form();
     TGridView* grid = form.AnlagenGrid;
 
-    Program() {
+    FilterProgram() {
         form.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
     }
@@ -38,7 +38,7 @@ struct Program {
 };
 
 TEST(ItemGridFilter, ClicksAndKeysOnFilteredOrSortedRowsShowTheirOwnItem) {
-    Program p;
+    FilterProgram p;
     ASSERT_NE(p.grid->FilterEdit(), nullptr);
     const TStringGrid before = p.run.ws.container.AnlagenGrid;
 
@@ -76,7 +76,7 @@ TEST(ItemGridFilter, ClicksAndKeysOnFilteredOrSortedRowsShowTheirOwnItem) {
 }
 
 TEST(ItemGridFilter, TypingAFilterKeepsTheShownItem) {
-    Program p;
+    FilterProgram p;
     p.ClickViewRow(p.grid, 0);
     ASSERT_EQ(p.CurrentId(), test::kHouseItem);
     // The filter hides the current row; no other item is shown for it.
@@ -91,7 +91,7 @@ TEST(ItemGridFilter, TypingAFilterKeepsTheShownItem) {
 }
 
 TEST(ItemGridFilter, GoToIdSelectsAndShowsTheItem) {
-    Program p;
+    FilterProgram p;
     QTest::keyClicks(p.grid->FilterEdit(), QString::number(test::kHouseItem));
     // A hidden ID clears the filter, then selects and shows its row.
     EXPECT_TRUE(p.grid->GoToId(QString::number(test::kEveningItem)));
@@ -118,7 +118,7 @@ TEST(ItemGridFilter, GoToIdSelectsAndShowsTheItem) {
 }
 
 TEST(ItemGridFilter, ShadowAndEffectsGridsFilterToo) {
-    Program p;
+    FilterProgram p;
     TGridView* effects = p.form.EffectsSheet->EffectsGrid;
     ASSERT_NE(effects->FilterEdit(), nullptr);
     EXPECT_TRUE(effects->FilterEdit()->isVisibleTo(p.form.EffectsSheet));

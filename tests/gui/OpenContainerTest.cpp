@@ -43,7 +43,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-struct Program {
+struct OpenProgram {
     test::ProgramFolder folder;
     test::TempDir data;
     test::MessageBoxCatcher boxes;
@@ -101,7 +101,7 @@ ContainerBuilder Fixture() {
 }
 
 TEST(OpenGui, OpensIntoGridsDebugLogProgressBarAndPalettePage) {
-    Program p;
+    OpenProgram p;
     ASSERT_FALSE(p.form.Terminated());
     const QString file = p.Write(Fixture().Build());
     QSignalSpy progress(p.form.MainProgressBar, &QProgressBar::valueChanged);
@@ -111,15 +111,16 @@ TEST(OpenGui, OpensIntoGridsDebugLogProgressBarAndPalettePage) {
     EXPECT_TRUE(p.boxes.messages.empty());
     EXPECT_FALSE(p.ws.container.containerBusy);
     EXPECT_EQ(p.form.PfadPanel->Caption(), file);
-    EXPECT_THAT(Program::Column(p.form.AnlagenGrid, 0), ElementsAre("10", "11", "12"));
-    EXPECT_THAT(Program::Column(p.form.AnlagenGrid, 3), ElementsAre("Haus10", "gfx", ""));
+    EXPECT_THAT(OpenProgram::Column(p.form.AnlagenGrid, 0), ElementsAre("10", "11", "12"));
+    EXPECT_THAT(OpenProgram::Column(p.form.AnlagenGrid, 3), ElementsAre("Haus10", "gfx", ""));
     EXPECT_EQ(p.form.AnlagenGrid->model()->headerData(0, Qt::Horizontal).toString(),
               ToQ(test::ProgramFolder::ShippedMainLine(51)));
-    EXPECT_THAT(Program::Column(p.form.ShadowSheet->ShadowsGrid, 2), ElementsAre("Schatten10"));
-    EXPECT_THAT(Program::Column(p.form.EffectsSheet->EffectsGrid, 2), ElementsAre("Rauch10"));
+    EXPECT_THAT(OpenProgram::Column(p.form.ShadowSheet->ShadowsGrid, 2), ElementsAre("Schatten10"));
+    EXPECT_THAT(OpenProgram::Column(p.form.EffectsSheet->EffectsGrid, 2), ElementsAre("Rauch10"));
     EXPECT_EQ(p.form.EffectsSheet->EffectsGrid->model()->headerData(3, Qt::Horizontal),
               ToQ(test::ProgramFolder::ShippedMainLine(338)));
-    EXPECT_THAT(Program::Column(p.form.PaletteSheet->ColourGrid, 1), ElementsAre("5", "7", "9"));
+    EXPECT_THAT(OpenProgram::Column(p.form.PaletteSheet->ColourGrid, 1),
+                ElementsAre("5", "7", "9"));
     EXPECT_EQ(p.form.PaletteSheet->AnzPalettenPanel->Caption(), "4");
     EXPECT_THAT(p.ws.graphics.BshList, ElementsAre(kBshListHeader, HasSubstr("  10,BSH"),
                                                    HasSubstr("  11,BSH____H,noshadow,noeffect")));
@@ -148,14 +149,14 @@ TEST(OpenGui, OpensIntoGridsDebugLogProgressBarAndPalettePage) {
     small.AddTable(test::RampTable(3));
     small.AddItem(Item(77, test::SampleChunks({2})));
     ASSERT_TRUE(p.form.OpenContainerFile(p.Write(small.Build(), "Anlagen.addon")));
-    EXPECT_THAT(Program::Column(p.form.AnlagenGrid, 0), ElementsAre("77"));
+    EXPECT_THAT(OpenProgram::Column(p.form.AnlagenGrid, 0), ElementsAre("77"));
     EXPECT_EQ(p.form.ShadowSheet->ShadowsGrid->model()->rowCount(), 0);
     EXPECT_EQ(p.form.EffectsSheet->EffectsGrid->model()->rowCount(), 0);
-    EXPECT_THAT(Program::Column(p.form.PaletteSheet->ColourGrid, 1), ElementsAre("3"));
+    EXPECT_THAT(OpenProgram::Column(p.form.PaletteSheet->ColourGrid, 1), ElementsAre("3"));
 }
 
 TEST(OpenGui, DamagedContainerKeepsItsRowsAndTheProgramGoesOn) {
-    Program p;
+    OpenProgram p;
     ContainerBuilder b = Fixture();
     b.AddItem(Item(13, {test::Chunk("FIREPOS", std::string(22 * 12, '\0'))}));
     b.AddItem(Item(14, test::SampleChunks({2})));
@@ -170,9 +171,11 @@ TEST(OpenGui, DamagedContainerKeepsItsRowsAndTheProgramGoesOn) {
                 HasSubstr("Item 13 (ENTRY at position " + std::to_string(layout.itemPositions[3])));
     EXPECT_THAT(p.boxes.messages[0], HasSubstr("22 points in a table of 21"));
     // The rows built before the damaged item are shown; the rest stay empty.
-    EXPECT_THAT(Program::Column(p.form.AnlagenGrid, 0), ElementsAre("10", "11", "12", "13", ""));
-    EXPECT_THAT(Program::Column(p.form.ShadowSheet->ShadowsGrid, 0), ElementsAre("10"));
-    EXPECT_THAT(Program::Column(p.form.PaletteSheet->ColourGrid, 1), ElementsAre("5", "7", "9"));
+    EXPECT_THAT(OpenProgram::Column(p.form.AnlagenGrid, 0),
+                ElementsAre("10", "11", "12", "13", ""));
+    EXPECT_THAT(OpenProgram::Column(p.form.ShadowSheet->ShadowsGrid, 0), ElementsAre("10"));
+    EXPECT_THAT(OpenProgram::Column(p.form.PaletteSheet->ColourGrid, 1),
+                ElementsAre("5", "7", "9"));
     EXPECT_THAT(p.DebugLog(), Not(HasSubstr("Zoom high")));
     EXPECT_EQ(test::ReadFile(p.folder / "Gildwerk.ini"), iniBefore);
 
@@ -183,7 +186,7 @@ TEST(OpenGui, DamagedContainerKeepsItsRowsAndTheProgramGoesOn) {
     p.form.PaletteSheet->ColourGridMouseUp(2);
     EXPECT_EQ(p.form.PaletteSheet->PalIDPanel->Caption(), "7");
     ASSERT_TRUE(p.form.OpenContainerFile(p.Write(Fixture().Build(), "Anlagen.addon")));
-    EXPECT_THAT(Program::Column(p.form.AnlagenGrid, 0), ElementsAre("10", "11", "12"));
+    EXPECT_THAT(OpenProgram::Column(p.form.AnlagenGrid, 0), ElementsAre("10", "11", "12"));
     EXPECT_EQ(p.boxes.messages.size(), 1u);
 
     // A file that is gone: its message box comes up during the open and takes the user's
@@ -199,7 +202,7 @@ TEST(OpenGui, DamagedContainerKeepsItsRowsAndTheProgramGoesOn) {
     EXPECT_EQ(answer.shown, 1);
     EXPECT_TRUE(okClicked);
     EXPECT_FALSE(p.ws.container.containerBusy);
-    EXPECT_THAT(Program::Column(p.form.AnlagenGrid, 0), ElementsAre("10", "11", "12"));
+    EXPECT_THAT(OpenProgram::Column(p.form.AnlagenGrid, 0), ElementsAre("10", "11", "12"));
 
     // A file that is no container is refused before anything on screen changes.
     const QString openFile = p.form.PfadPanel->Caption();
@@ -210,12 +213,12 @@ TEST(OpenGui, DamagedContainerKeepsItsRowsAndTheProgramGoesOn) {
     ASSERT_EQ(p.boxes.messages.size(), messages + 1);
     EXPECT_THAT(p.boxes.messages.back(), HasSubstr("Not a container"));
     EXPECT_EQ(p.form.PfadPanel->Caption(), openFile);
-    EXPECT_THAT(Program::Column(p.form.AnlagenGrid, 0), ElementsAre("10", "11", "12"));
+    EXPECT_THAT(OpenProgram::Column(p.form.AnlagenGrid, 0), ElementsAre("10", "11", "12"));
     EXPECT_EQ(p.form.AnlagenGrid->currentIndex().row(), 2);
 }
 
 TEST(OpenGui, OpenButtonAsksWithTheDialogInTheContainersFolder) {
-    Program p;
+    OpenProgram p;
     const QString file = p.Write(Fixture().Build());
     ASSERT_TRUE(p.form.OpenContainerFile(file));
     const std::string ini = test::ReadFile(p.folder / "Gildwerk.ini");
@@ -254,12 +257,12 @@ TEST(OpenGui, OpenButtonAsksWithTheDialogInTheContainersFolder) {
     });
     p.form.OpenButton->click();
     EXPECT_EQ(p.form.PfadPanel->Caption(), addon);
-    EXPECT_THAT(Program::Column(p.form.AnlagenGrid, 0), ElementsAre("55"));
+    EXPECT_THAT(OpenProgram::Column(p.form.AnlagenGrid, 0), ElementsAre("55"));
     EXPECT_FALSE(p.ws.container.containerBusy);
 }
 
 TEST(OpenGui, ClicksOnTheWindowsWaitUntilTheOpenEnds) {
-    Program p;
+    OpenProgram p;
     const QString file = p.Write(Fixture().Build());
     ASSERT_TRUE(p.form.OpenContainerFile(file));
     p.form.show();
@@ -294,7 +297,7 @@ TEST(OpenGui, ClicksOnTheWindowsWaitUntilTheOpenEnds) {
 // A large container is held as a snapshot of the file: another program rewriting the file while
 // the window waits for input neither waits for the window nor changes what the window shows.
 TEST(OpenGui, RewritingTheOpenContainerLeavesTheWindowsCopy) {
-    Program p;
+    OpenProgram p;
     ContainerBuilder big = Fixture();
     big.minTailData = size_t{6} << 20;
     const std::string bytes = big.Build();
@@ -315,7 +318,7 @@ TEST(OpenGui, RewritingTheOpenContainerLeavesTheWindowsCopy) {
     const TFileImage& img = p.ws.files.containerImage();
     ASSERT_GE(img.Length(), bytes.size());
     EXPECT_EQ(std::memcmp(img.Data(), bytes.data(), bytes.size()), 0);
-    EXPECT_THAT(Program::Column(p.form.AnlagenGrid, 0), ElementsAre("10", "11", "12"));
+    EXPECT_THAT(OpenProgram::Column(p.form.AnlagenGrid, 0), ElementsAre("10", "11", "12"));
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-test::ItemSpec Item(int32_t id, std::vector<std::string> chunks,
-                    std::optional<test::HouseSpec> house = std::nullopt) {
+test::ItemSpec DetailsItem(int32_t id, std::vector<std::string> chunks,
+                           std::optional<test::HouseSpec> house = std::nullopt) {
     test::ItemSpec i;
     i.id = id;
     i.chunks = std::move(chunks);
@@ -69,10 +69,10 @@ test::GroupSpec GroupOf(std::vector<std::pair<uint16_t, uint16_t>> sizes, std::s
     return g;
 }
 
-struct Opened {
+struct DetailsOpened {
     test::TempDir dir;
     Workspace ws;
-    explicit Opened(const ContainerBuilder& b) {
+    explicit DetailsOpened(const ContainerBuilder& b) {
         test::InitTestWorkspace(ws);
         if (!test::OpenContainerBytes(ws, dir / "Anlagen.dat", b.Build()))
             throw std::runtime_error("the fixture did not open");
@@ -163,8 +163,8 @@ TEST(ItemDetails, VersionFieldsFollowTheChunkSize) {
     };
     for (const Case& c : cases) {
         ContainerBuilder b;
-        b.AddItem(Item(1, {Head(56), c.chunk}));
-        Opened o(b);
+        b.AddItem(DetailsItem(1, {Head(56), c.chunk}));
+        DetailsOpened o(b);
         const TItemDetails v = o.Details(1);
         for (int n = 1; n <= 8; ++n)
             EXPECT_EQ(v.Caption("ObjectVerPanel" + std::to_string(n)), c.panels[n - 1])
@@ -179,8 +179,8 @@ TEST(ItemDetails, HeadWordsBehindWord5AppearOnlyAtTheSizesThatHoldThem) {
     };
     for (const Case c : {Case{36, 23}, Case{44, 27}, Case{52, 31}, Case{56, 31}}) {
         ContainerBuilder b;
-        b.AddItem(Item(1, {Head(c.size)}));
-        Opened o(b);
+        b.AddItem(DetailsItem(1, {Head(c.size)}));
+        DetailsOpened o(b);
         const TItemDetails v = o.Details(1);
         EXPECT_EQ(v.Caption("StrucPanel1"), std::to_string(c.size));
         EXPECT_EQ(v.Caption("ObjectHeadPanel1"), "4");
@@ -210,8 +210,8 @@ TEST(ItemDetails, ConnectionPointsAreGroupedByOrientation) {
         for (const auto& e : c.entries)
             p.u8(e[0]).u8(e[1]).u8(e[2]);
         ContainerBuilder b;
-        b.AddItem(Item(1, {Head(56), test::SmallChunk("CONPO2", p)}));
-        Opened o(b);
+        b.AddItem(DetailsItem(1, {Head(56), test::SmallChunk("CONPO2", p)}));
+        DetailsOpened o(b);
         const TItemDetails v = o.Details(1);
         EXPECT_EQ(v.Memo("Conpo2Memo"), c.lines);
         EXPECT_EQ(v.Caption("StrucPanel11"), std::to_string(3 * c.entries.size()));
@@ -224,9 +224,9 @@ TEST(ItemDetails, PointListsWriteSinglesWithSixDecimals) {
     ByteWriter fire;
     fire.f32(0.25f).f32(-3.5f);
     ContainerBuilder b;
-    b.AddItem(Item(1, {Head(56), test::SampleChunk(14), test::SmallChunk("SCHUSS", schuss),
-                       test::SmallChunk("FIRE", fire), test::SampleChunk(21)}));
-    Opened o(b);
+    b.AddItem(DetailsItem(1, {Head(56), test::SampleChunk(14), test::SmallChunk("SCHUSS", schuss),
+                              test::SmallChunk("FIRE", fire), test::SampleChunk(21)}));
+    DetailsOpened o(b);
     const TItemDetails v = o.Details(1, 0, FreshItemDetails(), ",");
     // SCHUSS: x and y without a separator; a value below -1000 is "      nan".
     EXPECT_THAT(v.Memo("SchussMemo"), ElementsAre("      nan2,000000", "1,000000-1000,000000"));
@@ -254,8 +254,8 @@ TEST(ItemDetails, WPlaneFillsFourLinesPerTwelveSingles) {
                 p.f32(-1.0f * i);
         }
         ContainerBuilder b;
-        b.AddItem(Item(1, {Head(56), test::SmallChunk("WPLANE", p)}));
-        Opened o(b);
+        b.AddItem(DetailsItem(1, {Head(56), test::SmallChunk("WPLANE", p)}));
+        DetailsOpened o(b);
         const TItemDetails v = o.Details(1);
         const TextList& lines = v.Memo("WPlaneMemo");
         ASSERT_EQ(lines.size(), size == 52 ? 4u : 8u);
@@ -271,9 +271,10 @@ TEST(ItemDetails, WPlaneFillsFourLinesPerTwelveSingles) {
 
 TEST(ItemDetails, TypesMasksAndColours) {
     ContainerBuilder b;
-    b.AddItem(Item(1, test::SampleChunks({2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 22})));
-    b.AddItem(Item(2, {Head(56), test::Chunk("COLORS", ByteWriter().i32(-1).i32(9).i32(8))}));
-    Opened o(b);
+    b.AddItem(DetailsItem(1, test::SampleChunks({2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 22})));
+    b.AddItem(
+        DetailsItem(2, {Head(56), test::Chunk("COLORS", ByteWriter().i32(-1).i32(9).i32(8))}));
+    DetailsOpened o(b);
     const TItemRecord& item = *o.Item(1);
     const TItemDetails v = o.Details(1);
     EXPECT_EQ(v.Combo("ProdTypeComboBox"), item.prodType.lineNumber);
@@ -317,8 +318,8 @@ TEST(ItemDetails, MergeLayoutFromTheZoom0BlockCount) {
         test::HouseSpec house;
         house.normal = GroupOf(sizes, "Haus");
         ContainerBuilder b;
-        b.AddItem(Item(1, {Head(56)}, house));
-        Opened o(b);
+        b.AddItem(DetailsItem(1, {Head(56)}, house));
+        DetailsOpened o(b);
         const TItemDetails v = o.Details(1);
         EXPECT_EQ(v.Caption("MergeNumPanelN"), std::to_string(c.blocks));
         EXPECT_EQ(v.Caption("MergeYPanelN"), c.rows) << c.blocks << " blocks";
@@ -342,8 +343,8 @@ TEST(ItemDetails, GroupPagesTexturesAndBlockLists) {
     house.effects = GroupOf({{8, 8}, {8, 8}, {8, 8}}, "Flamme");
     ContainerBuilder b;
     b.AddTable(test::RampTable(1));
-    b.AddItem(Item(1, {Head(56), test::SampleChunk(22)}, house));
-    Opened o(b);
+    b.AddItem(DetailsItem(1, {Head(56), test::SampleChunk(22)}, house));
+    DetailsOpened o(b);
     const TItemRecord& item = *o.Item(1);
     const TItemDetails v = o.Details(1);
 
@@ -388,10 +389,10 @@ TEST(ItemDetails, AnEmptyViewForHeadByte1ZeroAndNoGraphicsForHouseSize0) {
     none.zeroSize = true;
     ContainerBuilder b;
     b.AddTable(test::RampTable(1));
-    b.AddItem(Item(1, {Head(56), test::SampleChunk(22)}, house));
-    b.AddItem(Item(2, {Head(56, 0), test::SampleChunk(22), test::SampleChunk(19)}, house));
-    b.AddItem(Item(3, {Head(56)}, none));
-    Opened o(b);
+    b.AddItem(DetailsItem(1, {Head(56), test::SampleChunk(22)}, house));
+    b.AddItem(DetailsItem(2, {Head(56, 0), test::SampleChunk(22), test::SampleChunk(19)}, house));
+    b.AddItem(DetailsItem(3, {Head(56)}, none));
+    DetailsOpened o(b);
     const TItemDetails first = o.Details(1);
     ASSERT_EQ(first.Caption("SizeXN"), "4");
     ASSERT_EQ(first.Combo("WareTypeComboBox1"), 0);
@@ -431,12 +432,12 @@ struct Selection : ::testing::Test {
         slot7.normal = GroupOf({{4, 2}}, "Falsch", 7);
         ContainerBuilder b;
         b.AddTable(test::RampTable(1)).AddTable(test::RampTable(2));
-        b.AddItem(Item(1, test::SampleChunks({2, 10, 13, 19, 21, 22}), house));
-        b.AddItem(Item(2, {Head(56)}, house));  // no COLORS
-        b.AddItem(Item(3, {Head(56), test::SampleChunk(22)}, slot7));
+        b.AddItem(DetailsItem(1, test::SampleChunks({2, 10, 13, 19, 21, 22}), house));
+        b.AddItem(DetailsItem(2, {Head(56)}, house));  // no COLORS
+        b.AddItem(DetailsItem(3, {Head(56), test::SampleChunk(22)}, slot7));
         return b;
     }
-    Opened o{Fixture()};
+    DetailsOpened o{Fixture()};
     TItemView view;
     TGridSelection Click(int mode, int32_t id) {
         return EffectsGridMouseUp(o.ws, view, mode, o.Row(mode, id));
