@@ -163,8 +163,10 @@ void CompareGroup(Differences& d, const std::string& g, const TGraphicsGroup& a,
             d.Same(block + " name", x.name, y.name);
             d.Same(block + " word12", x.word12, y.word12);
             d.Same(block + " word14", x.word14, y.word14);
-            const int64_t offset =
-                i == 0 ? x.dataOffset : int64_t{x.dataOffset} - ta.blocks[0].dataOffset;
+            // Written back as its distance from block 0; a block in front of block 0 keeps its
+            // stored offset.
+            const int64_t distance = int64_t{x.dataOffset} - ta.blocks[0].dataOffset;
+            const int64_t offset = i == 0 || distance < 0 ? x.dataOffset : distance;
             d.Same(block + " dataOffset", offset, int64_t{y.dataOffset});
             d.Same(block + " value20", x.value20, y.value20);
             d.Same(block + " value24", x.value24, y.value24);
