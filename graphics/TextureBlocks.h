@@ -63,10 +63,10 @@ struct TGraphicsScan : IHouseGraphicsReader {
 
 // Reads the HAEUSER chunk at housePos into item's graphics part; row is the item's row of
 // AnlagenGrid. Appends the shadow / effects grid rows, the BshList line, the EffectList entry
-// and the block references, unless gx.keepLists is off. Uses gx.graphics.autoCheck for CorrectKnownTexturesFaults. Without
-// scan, a scan state for this one call is used. The graphics must lie inside the item: a
-// HAEUSER, inner ENTRY or effects ENTRY size reaching behind item.entry.End() is a RangeError,
-// so that every search stays inside the item.
+// and the block references, unless gx.keepLists is off. Uses gx.graphics.autoCheck for
+// CorrectKnownTexturesFaults. Without scan, a scan state for this one call is used. The
+// graphics must lie inside the item: a HAEUSER, inner ENTRY or effects ENTRY size reaching
+// behind item.entry.End() is a RangeError, so that every search stays inside the item.
 void ParseHouseGraphics(const TGraphicsContext& gx, TItemRecord& item, int32_t housePos, int row,
                         TGraphicsScan* scan = nullptr);
 
