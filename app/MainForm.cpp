@@ -91,12 +91,17 @@ class OpenHost : public IHost {
         }
         inner_.SetProgress(bar, position, max);
     }
+    // The scan asks after every item; the event loop runs about 60 times a second, which
+    // keeps the window painted without spending the open's time in the loop.
     void ProcessEvents() override {
+        if (eventsTimer_.isValid() && eventsTimer_.elapsed() < 16)
+            return;
         if (timer_.elapsed() >= 250) {
             rows_.Refresh();
             timer_.restart();
         }
         inner_.ProcessEvents();
+        eventsTimer_.start();
     }
 
   private:
@@ -104,6 +109,7 @@ class OpenHost : public IHost {
     TStringGridModel& rows_;
     QElapsedTimer timer_;
     QElapsedTimer progressTimer_;
+    QElapsedTimer eventsTimer_;
     int shownPos_ = -1;
     int shownMax_ = -1;
 };

@@ -97,6 +97,7 @@ void BM_GuiOpenVsHeadless(benchmark::State& state) {
     const QString fileName = QString::fromStdString(PathToUtf8(f.container));
     double headless = 0;
     double gui = 0;
+    double shown = 0;  // of gui: the events after the open command returned
     for (auto _ : state) {
         state.PauseTiming();
         auto ws = std::make_unique<Workspace>();
@@ -123,9 +124,11 @@ void BM_GuiOpenVsHeadless(benchmark::State& state) {
         const auto t1 = Clock::now();
         if (!w->form1->OpenContainerFile(fileName))
             throw std::runtime_error("GUI open failed");
+        const auto t2 = Clock::now();
         // Until the window shows the result.
         QApplication::processEvents();
         gui += Millis(Clock::now() - t1);
+        shown += Millis(Clock::now() - t2);
         state.PauseTiming();
         w->form1->close();
         QApplication::processEvents();
@@ -136,10 +139,11 @@ void BM_GuiOpenVsHeadless(benchmark::State& state) {
     const auto n = static_cast<double>(state.iterations());
     state.counters["headless_ms"] = headless / n;
     state.counters["gui_ms"] = gui / n;
+    state.counters["gui_shown_ms"] = shown / n;
     state.counters["ratio"] = gui / headless;
 }
 
-BENCHMARK(BM_GuiOpenVsHeadless)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_GuiOpenVsHeadless)->Unit(benchmark::kMillisecond)->Iterations(12);
 
 // Selecting items in the item grids, as a mouse-up on a row does: details, pictures, colour
 // table and previews, until the window has shown them. Rows spread over the whole grid, each of
