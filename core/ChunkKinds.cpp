@@ -1,6 +1,9 @@
 #include "core/ChunkKinds.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <variant>
 
 #include "core/ChunkDescBuilder.h"
 #include "core/ChunkReaders.h"
@@ -338,8 +341,59 @@ size_t TChunkDesc::Entries(const TItemRecord& item, const TFieldDesc& field) con
     return n <= 0 ? 0 : std::min(static_cast<size_t>(n), field.count);
 }
 
+namespace {
+
+// Notes where a number field keeps its values in the record, found by asking its accessor on
+// a record of our own; a value kept anywhere else keeps the offset -1.
+void NoteRecordPlace(TFieldDesc& f, const TItemRecord& probe, size_t values) {
+    if (f.type != TFieldType::Byte && f.type != TFieldType::Word && f.type != TFieldType::Int32 &&
+        f.type != TFieldType::Single)
+        return;
+    auto& record = const_cast<TItemRecord&>(probe);
+    // The place must have the field's own type: the copy writes that many bytes.
+    const TFieldPlace place = f.Place(record, 0);
+    const bool sameType = f.type == TFieldType::Byte    ? std::holds_alternative<uint8_t*>(place)
+                          : f.type == TFieldType::Word  ? std::holds_alternative<uint16_t*>(place)
+                          : f.type == TFieldType::Int32 ? std::holds_alternative<int32_t*>(place)
+                                                        : std::holds_alternative<float*>(place);
+    if (!sameType)
+        return;
+    const auto* base = reinterpret_cast<const char*>(&probe);
+    const auto offsetOf = [&](size_t i) {
+        return std::visit([&](auto* v) { return reinterpret_cast<const char*>(v) - base; },
+                          f.Place(record, i));
+    };
+    const ptrdiff_t at = offsetOf(0);
+    const ptrdiff_t stride = values > 1 ? offsetOf(1) - at : 0;
+    const ptrdiff_t last = at + stride * static_cast<ptrdiff_t>(values > 0 ? values - 1 : 0);
+    const auto inside = [&](ptrdiff_t o) {
+        return o >= 0 && o + f.Width() <= static_cast<ptrdiff_t>(sizeof(TItemRecord));
+    };
+    if (!inside(at) || !inside(last) || stride < 0)
+        return;
+    f.recordOffset = static_cast<int32_t>(at);
+    f.recordStride = static_cast<int32_t>(stride);
+}
+
+std::array<TChunkDesc, kChunkKindCount> DescsWithRecordPlaces() {
+    std::array<TChunkDesc, kChunkKindCount> descs = BuildChunkDescs();
+    const auto probe = std::make_unique<TItemRecord>();
+    for (TChunkDesc& d : descs)
+        for (TFieldDesc& f : d.fields) {
+            if (f.type == TFieldType::Table) {
+                for (TFieldDesc& column : f.columns)
+                    NoteRecordPlace(column, *probe, f.count);
+            } else if (!f.chunkSize) {
+                NoteRecordPlace(f, *probe, f.count);
+            }
+        }
+    return descs;
+}
+
+}  // namespace
+
 const std::array<TChunkDesc, kChunkKindCount>& ChunkDescs() {
-    static const std::array<TChunkDesc, kChunkKindCount> descs = BuildChunkDescs();
+    static const std::array<TChunkDesc, kChunkKindCount> descs = DescsWithRecordPlaces();
     return descs;
 }
 

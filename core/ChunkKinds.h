@@ -141,6 +141,11 @@ struct TFieldDesc {
     // Set by the descriptions: the element of the record's array that value 0 is, and the
     // accessors behind Place and Value.
     size_t first = 0;
+    // Where Place(item, 0) lies in the record, in bytes from its start, and the distance to
+    // Place(item, 1): the parser stores a number field's values there in one checked step.
+    // -1 where the value is not a number kept inside the record.
+    int32_t recordOffset = -1;
+    int32_t recordStride = 0;
     TFieldPlace (*at)(TItemRecord& item, size_t element) = nullptr;
     TFieldValue (*get)(const TItemRecord& item, size_t element) = nullptr;
 };

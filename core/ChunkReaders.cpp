@@ -53,6 +53,74 @@ void ReadValue(const TFileImages& files, int64_t pos, const TFieldDesc& f, TFiel
         place);
 }
 
+// Copies count values of type T from src, step bytes apart, into the record at dst, stride bytes
+// apart, as ReadValue would; DirectValues has checked them.
+template <class T>
+void CopyValues(const uint8_t* src, int32_t step, size_t count, int64_t atMost, uint8_t* dst,
+                int32_t stride) {
+    for (size_t i = 0; i < count; ++i, src += step, dst += stride) {
+        T out;
+        if constexpr (std::is_same_v<T, float>) {
+            const uint32_t bits = container::detail::Le32(src);
+            std::memcpy(&out, &bits, sizeof out);
+        } else {
+            int64_t value = src[0];
+            if constexpr (std::is_same_v<T, uint16_t>)
+                value |= src[1] << 8;
+            else if constexpr (std::is_same_v<T, int32_t>)
+                value = static_cast<int32_t>(container::detail::Le32(src));
+            out = static_cast<T>(std::min(value, atMost));
+        }
+        std::memcpy(dst, &out, sizeof out);
+    }
+}
+
+// Where count values of the field, the first at pos and each step bytes behind the one before,
+// can be read straight into the record: all in the image, every int32 one ReadInt takes.
+// nullptr where the checked reads must read them.
+const uint8_t* DirectValues(const TFileImages& files, int64_t pos, int32_t step, size_t count,
+                            const TFieldDesc& f) {
+    if (f.recordOffset < 0 || count == 0)
+        return nullptr;
+    const TFileImage& img = files.images[kContainerImage];
+    const int64_t span = int64_t{step} * static_cast<int64_t>(count - 1) + f.Width();
+    if (!img.Contains(pos, span))
+        return nullptr;
+    const uint8_t* src = img.Data() + pos;
+    if (f.type == TFieldType::Int32)
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t v = container::detail::Le32(src + int64_t{step} * int64_t(i));
+            if ((v & 0x80000000u) != 0 && v != 0xFFFFFFFFu)
+                return nullptr;
+        }
+    return src;
+}
+
+// Reads the values DirectValues found readable straight into the record.
+bool ReadValuesDirect(const TFileImages& files, int64_t pos, int32_t step, size_t count,
+                      const TFieldDesc& f, TItemRecord& item) {
+    const uint8_t* src = DirectValues(files, pos, step, count, f);
+    if (!src)
+        return count == 0 && f.recordOffset >= 0;
+    uint8_t* dst = reinterpret_cast<uint8_t*>(&item) + f.recordOffset;
+    switch (f.type) {
+        case TFieldType::Byte:
+            CopyValues<uint8_t>(src, step, count, f.atMost, dst, f.recordStride);
+            return true;
+        case TFieldType::Word:
+            CopyValues<uint16_t>(src, step, count, f.atMost, dst, f.recordStride);
+            return true;
+        case TFieldType::Int32:
+            CopyValues<int32_t>(src, step, count, f.atMost, dst, f.recordStride);
+            return true;
+        case TFieldType::Single:
+            CopyValues<float>(src, step, count, f.atMost, dst, f.recordStride);
+            return true;
+        default:
+            return false;
+    }
+}
+
 // The size of the chunk's header into the field that keeps it, which must hold it.
 void StoreSize(const TChunkRead& c, const TFieldDesc& f) {
     std::visit(
@@ -78,6 +146,25 @@ void ReadTable(const TChunkRead& c, const TFieldDesc& table) {
     const int32_t n = c.size / table.step;
     if (n > static_cast<int64_t>(table.count))
         Overflow(table.overflowName, n, table.count);
+    // Column by column where every value lies in the image and no entry has more to work out;
+    // else entry by entry, in the order the checked reads report the first fault in.
+    // Every column is checked before any is copied: a fault leaves the record as the checked
+    // reads leave it.
+    if (!table.entryDone && n > 0) {
+        const auto entries = static_cast<size_t>(n);
+        const auto direct = [&](const TFieldDesc& column) {
+            return !column.HasOffset() ||
+                   DirectValues(c.ctx.files, c.p + table.offset + column.offset, table.step,
+                                entries, column);
+        };
+        if (std::all_of(table.columns.begin(), table.columns.end(), direct)) {
+            for (const TFieldDesc& column : table.columns)
+                if (column.HasOffset())
+                    ReadValuesDirect(c.ctx.files, c.p + table.offset + column.offset, table.step,
+                                     entries, column, c.item);
+            return;
+        }
+    }
     for (int32_t i = 0; i < n; ++i) {
         const int64_t entry = c.p + table.offset + int64_t{table.step} * i;
         const auto u = static_cast<size_t>(i);
@@ -144,7 +231,9 @@ void ReadChunkFields(const TChunkRead& c) {
             StoreSize(c, field);
         } else if (field.type == TFieldType::Table) {
             ReadTable(c, field);
-        } else if (field.HasOffset() && field.condition.Holds(c.size)) {
+        } else if (field.HasOffset() && field.condition.Holds(c.size) &&
+                   !ReadValuesDirect(c.ctx.files, c.p + field.offset, field.step, field.count,
+                                     field, c.item)) {
             for (size_t i = 0; i < field.count; ++i)
                 ReadValue(c.ctx.files, c.p + field.offset + int64_t{field.step} * int64_t(i), field,
                           field.Place(c.item, i));

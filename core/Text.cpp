@@ -254,8 +254,13 @@ std::string TemporaryLeaf() {
            std::to_string(counter.fetch_add(1, std::memory_order_relaxed));
 }
 
+}  // namespace
+
+namespace detail {
+
 // The temporary file the bytes go to. An unnamed one vanishes with the process; a named one
-// is removed unless it has been renamed over the target.
+// is removed unless it has been renamed over the target. Outside the unnamed namespace, as
+// TStagedFile holds one.
 class TTemporaryFile {
   public:
     TTemporaryFile(const std::filesystem::path& target, bool unnamed) : target_(target) {
@@ -341,7 +346,7 @@ class TTemporaryFile {
     std::filesystem::path name_;
 };
 
-}  // namespace
+}  // namespace detail
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          TFileSync sync) {
@@ -350,7 +355,7 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 
 struct TStagedFile::TImpl {
     std::filesystem::path path;
-    std::unique_ptr<TTemporaryFile> tmp;
+    std::unique_ptr<detail::TTemporaryFile> tmp;
     bool replacing = false;
 };
 
@@ -376,9 +381,9 @@ TStagedFile::TStagedFile(const std::filesystem::path& path, std::string_view byt
         if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
             FailOn("Cannot write file", path, errno);
     }
-    impl_->tmp = std::make_unique<TTemporaryFile>(target, unnamed);
+    impl_->tmp = std::make_unique<detail::TTemporaryFile>(target, unnamed);
     impl_->replacing = replacing;
-    TTemporaryFile& tmp = *impl_->tmp;
+    detail::TTemporaryFile& tmp = *impl_->tmp;
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t w = ::write(tmp.Fd(), bytes.data() + done, bytes.size() - done);
@@ -411,7 +416,7 @@ TStagedFile& TStagedFile::operator=(TStagedFile&&) noexcept = default;
 void TStagedFile::Install() {
     if (!impl_ || !impl_->tmp)
         throw FileError("Cannot write file: it has been written already");
-    const std::unique_ptr<TTemporaryFile> tmp = std::move(impl_->tmp);
+    const std::unique_ptr<detail::TTemporaryFile> tmp = std::move(impl_->tmp);
     tmp->Install(impl_->replacing);
 }
 

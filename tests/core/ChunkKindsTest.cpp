@@ -141,6 +141,17 @@ TEST(ChunkKinds, EveryFieldHasItsOwnPlaceInTheRecord) {
     ForEachValue([&](const std::string& name, const TFieldDesc& f, size_t i) {
         const std::string who = name + " " + std::to_string(i);
         std::visit([&](auto* p) { claim(who, p, sizeof *p); }, f.Place(r, i));
+        // The parser's straight copy of numbers writes where the accessor points.
+        if (IsNumber(f.type) && !f.chunkSize) {
+            EXPECT_GE(f.recordOffset, 0) << who;
+            std::visit(
+                [&](auto* p) {
+                    EXPECT_EQ(reinterpret_cast<const char*>(p),
+                              base + f.recordOffset + static_cast<ptrdiff_t>(i) * f.recordStride)
+                        << who;
+                },
+                f.Place(r, i));
+        }
         // What is put there is read back, as the record holds it.
         std::visit(
             [&](auto* p) {

@@ -319,6 +319,23 @@ TEST(ParseChunk, TableOverflowsAreErrors) {
     }
 }
 
+// An int32 that cannot be read ends the item with its error; the values in front of it are
+// kept.
+TEST(ParseChunk, AnUnreadableIntKeepsTheValuesInFrontOfIt) {
+    // HEAD's Integer1 (at +44) is negative and not -1; Word5 in front of it is kept.
+    std::string head(56, '\1');
+    head[0] = 4;
+    head[26] = 7;
+    head[27] = 0;
+    const char integer1[] = {0, 0, 0, '\x80'};
+    head.replace(28, 4, integer1, 4);
+    OneItem o;
+    EXPECT_THAT(o.OpenError({Chunk("HEAD", head)}), HasSubstr("value 2147483648 at position"));
+    ASSERT_EQ(o.ws.container.itemList.size(), 1u);
+    EXPECT_EQ(o.ws.container.itemList[0]->head.word5, 7);
+    EXPECT_EQ(o.ws.container.itemList[0]->head.integer1, 0);
+}
+
 TEST(FindTypeLine, PrefixRule) {
     const TextList list = {"ABD x", "ABC y", "ABCD z"};
     EXPECT_EQ(FindTypeLine(list, "ABC"), 1);
