@@ -378,15 +378,23 @@ void NoteRecordPlace(TFieldDesc& f, const TItemRecord& probe, size_t values) {
 std::array<TChunkDesc, kChunkKindCount> DescsWithRecordPlaces() {
     std::array<TChunkDesc, kChunkKindCount> descs = BuildChunkDescs();
     const auto probe = std::make_unique<TItemRecord>();
-    for (TChunkDesc& d : descs)
+    for (TChunkDesc& d : descs) {
+        d.lastGridField = d.fields.size();
+        for (size_t i = 0; i < d.fields.size(); ++i)
+            if (d.fields[i].gridColumn >= 0)
+                d.lastGridField = i;
         for (TFieldDesc& f : d.fields) {
             if (f.type == TFieldType::Table) {
                 for (TFieldDesc& column : f.columns)
                     NoteRecordPlace(column, *probe, f.count);
             } else if (!f.chunkSize) {
                 NoteRecordPlace(f, *probe, f.count);
+                if (f.recordOffset >= 0 && f.HasOffset())
+                    d.directEnd = std::max<int64_t>(
+                        d.directEnd, f.offset + int64_t{f.step} * int64_t(f.count - 1) + f.Width());
             }
         }
+    }
     return descs;
 }
 

@@ -168,6 +168,12 @@ struct TChunkDesc {
     std::vector<TFieldDesc> fields;
     // Reads what fields alone cannot say; without one the chunk is read field by field.
     TChunkReader read = nullptr;
+    // Bytes from the chunk's name to the end of the last value of a field with a record offset:
+    // where they all lie in the image, those fields are copied without a check per value.
+    int64_t directEnd = 0;
+    // The index of the last field with a grid column (fields.size() when none has one): the
+    // grid cells are written once it is read.
+    size_t lastGridField = 0;
 
     int Number() const { return static_cast<int>(kind); }
     int32_t SizeOffset() const { return header == TChunkHeader::Small ? 6 : 12; }

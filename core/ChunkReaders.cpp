@@ -54,9 +54,10 @@ void ReadValue(const TFileImages& files, int64_t pos, const TFieldDesc& f, TFiel
 }
 
 // Copies count values of type T from src, step bytes apart, into the record at dst, stride bytes
-// apart, as ReadValue would; DirectValues has checked them.
+// apart, as ReadValue would. False at an int32 ReadInt refuses (negative and not -1), which the
+// checked reads then report; the values in front of it are stored as they would store them.
 template <class T>
-void CopyValues(const uint8_t* src, int32_t step, size_t count, int64_t atMost, uint8_t* dst,
+bool CopyValues(const uint8_t* src, int32_t step, size_t count, int64_t atMost, uint8_t* dst,
                 int32_t stride) {
     for (size_t i = 0; i < count; ++i, src += step, dst += stride) {
         T out;
@@ -65,57 +66,37 @@ void CopyValues(const uint8_t* src, int32_t step, size_t count, int64_t atMost, 
             std::memcpy(&out, &bits, sizeof out);
         } else {
             int64_t value = src[0];
-            if constexpr (std::is_same_v<T, uint16_t>)
+            if constexpr (std::is_same_v<T, uint16_t>) {
                 value |= src[1] << 8;
-            else if constexpr (std::is_same_v<T, int32_t>)
-                value = static_cast<int32_t>(container::detail::Le32(src));
+            } else if constexpr (std::is_same_v<T, int32_t>) {
+                const uint32_t v = container::detail::Le32(src);
+                if ((v & 0x80000000u) != 0 && v != 0xFFFFFFFFu)
+                    return false;
+                value = static_cast<int32_t>(v);
+            }
             out = static_cast<T>(std::min(value, atMost));
         }
         std::memcpy(dst, &out, sizeof out);
     }
+    return true;
 }
 
-// Where count values of the field, the first at pos and each step bytes behind the one before,
-// can be read straight into the record: all in the image, every int32 one ReadInt takes.
-// nullptr where the checked reads must read them.
-const uint8_t* DirectValues(const TFileImages& files, int64_t pos, int32_t step, size_t count,
-                            const TFieldDesc& f) {
-    if (f.recordOffset < 0 || count == 0)
-        return nullptr;
-    const TFileImage& img = files.images[kContainerImage];
-    const int64_t span = int64_t{step} * static_cast<int64_t>(count - 1) + f.Width();
-    if (!img.Contains(pos, span))
-        return nullptr;
-    const uint8_t* src = img.Data() + pos;
-    if (f.type == TFieldType::Int32)
-        for (size_t i = 0; i < count; ++i) {
-            const uint32_t v = container::detail::Le32(src + int64_t{step} * int64_t(i));
-            if ((v & 0x80000000u) != 0 && v != 0xFFFFFFFFu)
-                return nullptr;
-        }
-    return src;
-}
-
-// Reads the values DirectValues found readable straight into the record.
-bool ReadValuesDirect(const TFileImages& files, int64_t pos, int32_t step, size_t count,
-                      const TFieldDesc& f, TItemRecord& item) {
-    const uint8_t* src = DirectValues(files, pos, step, count, f);
-    if (!src)
-        return count == 0 && f.recordOffset >= 0;
+// Copies a field's values, which lie in the image from src on, into the record where it keeps
+// them. False leaves the field to the checked reads.
+bool CopyField(const uint8_t* src, int32_t step, size_t count, const TFieldDesc& f,
+               TItemRecord& item) {
+    if (f.recordOffset < 0)
+        return false;
     uint8_t* dst = reinterpret_cast<uint8_t*>(&item) + f.recordOffset;
     switch (f.type) {
         case TFieldType::Byte:
-            CopyValues<uint8_t>(src, step, count, f.atMost, dst, f.recordStride);
-            return true;
+            return CopyValues<uint8_t>(src, step, count, f.atMost, dst, f.recordStride);
         case TFieldType::Word:
-            CopyValues<uint16_t>(src, step, count, f.atMost, dst, f.recordStride);
-            return true;
+            return CopyValues<uint16_t>(src, step, count, f.atMost, dst, f.recordStride);
         case TFieldType::Int32:
-            CopyValues<int32_t>(src, step, count, f.atMost, dst, f.recordStride);
-            return true;
+            return CopyValues<int32_t>(src, step, count, f.atMost, dst, f.recordStride);
         case TFieldType::Single:
-            CopyValues<float>(src, step, count, f.atMost, dst, f.recordStride);
-            return true;
+            return CopyValues<float>(src, step, count, f.atMost, dst, f.recordStride);
         default:
             return false;
     }
@@ -146,22 +127,24 @@ void ReadTable(const TChunkRead& c, const TFieldDesc& table) {
     const int32_t n = c.size / table.step;
     if (n > static_cast<int64_t>(table.count))
         Overflow(table.overflowName, n, table.count);
-    // Column by column where every value lies in the image and no entry has more to work out;
-    // else entry by entry, in the order the checked reads report the first fault in.
-    // Every column is checked before any is copied: a fault leaves the record as the checked
-    // reads leave it.
+    // Column by column where every value lies in the image and no column holds int32s (an
+    // unreadable one would leave later entries of earlier columns read); else entry by entry.
     if (!table.entryDone && n > 0) {
-        const auto entries = static_cast<size_t>(n);
-        const auto direct = [&](const TFieldDesc& column) {
-            return !column.HasOffset() ||
-                   DirectValues(c.ctx.files, c.p + table.offset + column.offset, table.step,
-                                entries, column);
-        };
-        if (std::all_of(table.columns.begin(), table.columns.end(), direct)) {
+        int64_t columnsEnd = 0;
+        bool direct = true;
+        for (const TFieldDesc& column : table.columns)
+            if (column.HasOffset()) {
+                direct = direct && column.recordOffset >= 0 && column.type != TFieldType::Int32;
+                columnsEnd = std::max<int64_t>(columnsEnd, column.offset + column.Width());
+            }
+        const TFileImage& img = c.ctx.files.images[kContainerImage];
+        const int64_t span = table.offset + int64_t{table.step} * (n - 1) + columnsEnd;
+        if (direct && img.Contains(c.p, span)) {
+            const uint8_t* entries = img.Data() + c.p + table.offset;
             for (const TFieldDesc& column : table.columns)
                 if (column.HasOffset())
-                    ReadValuesDirect(c.ctx.files, c.p + table.offset + column.offset, table.step,
-                                     entries, column, c.item);
+                    CopyField(entries + column.offset, table.step, static_cast<size_t>(n), column,
+                              c.item);
             return;
         }
     }
@@ -220,11 +203,12 @@ uint8_t GridCoordinate(float v) {
 
 void ReadChunkFields(const TChunkRead& c) {
     const std::vector<TFieldDesc>& fields = c.chunk.fields;
+    // One check for the fields the record keeps in place; the others are read value by value.
+    const TFileImage& img = c.ctx.files.images[kContainerImage];
+    const uint8_t* chunk =
+        c.chunk.directEnd > 0 && img.Contains(c.p, c.chunk.directEnd) ? img.Data() + c.p : nullptr;
     // The grid cells are written together, once the last value they show is read.
-    size_t lastShown = fields.size();
-    for (size_t f = 0; f < fields.size(); ++f)
-        if (fields[f].gridColumn >= 0)
-            lastShown = f;
+    const size_t lastShown = c.chunk.lastGridField;
     for (size_t f = 0; f < fields.size(); ++f) {
         const TFieldDesc& field = fields[f];
         if (field.chunkSize) {
@@ -232,8 +216,8 @@ void ReadChunkFields(const TChunkRead& c) {
         } else if (field.type == TFieldType::Table) {
             ReadTable(c, field);
         } else if (field.HasOffset() && field.condition.Holds(c.size) &&
-                   !ReadValuesDirect(c.ctx.files, c.p + field.offset, field.step, field.count,
-                                     field, c.item)) {
+                   !(chunk &&
+                     CopyField(chunk + field.offset, field.step, field.count, field, c.item))) {
             for (size_t i = 0; i < field.count; ++i)
                 ReadValue(c.ctx.files, c.p + field.offset + int64_t{field.step} * int64_t(i), field,
                           field.Place(c.item, i));

@@ -3,10 +3,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define GILDWERK_AVX2_FIND 1
-#endif
 
 #include <cstring>
 #include <limits>
@@ -110,49 +106,11 @@ float ReadSingle(const TFileImages& files, int image, int64_t pos) {
 
 namespace {
 
-#if defined(GILDWERK_AVX2_FIND)
-// 32 candidates a step, filtered on the first, second and last character; p is left where
-// fewer than 32 candidates remain.
-__attribute__((target("avx2"))) int64_t FindFullAvx2(const uint8_t* data, int64_t& p, int64_t to,
-                                                     const uint8_t* t, int64_t n) {
-    const __m256i first = _mm256_set1_epi8(static_cast<char>(t[0]));
-    const __m256i second = _mm256_set1_epi8(static_cast<char>(t[1]));
-    const __m256i last = _mm256_set1_epi8(static_cast<char>(t[n - 1]));
-    for (; p + 32 <= to; p += 32) {
-        const auto* at = data + p;
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
-        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + n - 1));
-        auto mask = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(
-            _mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, second)),
-            _mm256_cmpeq_epi8(c, last))));
-        for (; mask != 0; mask &= mask - 1) {
-            const int bit = __builtin_ctz(mask);
-            if (std::memcmp(at + bit, t, static_cast<size_t>(n)) == 0)
-                return p + bit;
-        }
-    }
-    return -1;
-}
-
-bool HaveAvx2Find() {
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
-}
-#endif
-
 // The first p in [from, to) where text starts; every byte of such a match lies in data.
 int64_t FindFull(const uint8_t* data, int64_t from, int64_t to, std::string_view text) {
     const auto n = static_cast<int64_t>(text.size());
     const auto* t = reinterpret_cast<const uint8_t*>(text.data());
     int64_t p = from;
-#if defined(GILDWERK_AVX2_FIND)
-    if (n >= 2 && HaveAvx2Find()) {
-        const int64_t hit = FindFullAvx2(data, p, to, t, n);
-        if (hit >= 0)
-            return hit;
-    }
-#endif
 #if defined(__SSE2__)
     if (n >= 2) {
         const __m128i first = _mm_set1_epi8(static_cast<char>(t[0]));
