@@ -22,6 +22,7 @@ TPngOptions TPngOptions::Export() {
     o.filters = PNG_FILTER_NONE;
     o.bufferSize = 1 << 16;
     o.palette = true;
+    o.fitMemLevel = true;
     return o;
 }
 
@@ -225,6 +226,15 @@ bool EncodeRaw(TPngEncoder::TState* st, const THeader* h, const TPngOptions* o, 
         png_set_filter(png, PNG_FILTER_TYPE_BASE, o->filters);
     if (o->bufferSize != TPngOptions::kKeep)
         png_set_compression_buffer_size(png, static_cast<size_t>(o->bufferSize));
+    if (o->fitMemLevel) {
+        // A hash table of about twice as many entries as the data has bytes, and a symbol
+        // buffer as large as the data: one deflate block, as at the default level.
+        const int channels = h->colourType == PNG_COLOR_TYPE_PALETTE ? 1 : 4;
+        const uint64_t rowBytes = (uint64_t(h->width) * uint64_t(channels * h->bitDepth) + 7) / 8;
+        const uint64_t dataBytes = uint64_t(h->height) * (rowBytes + 1);
+        const int level = std::clamp(static_cast<int>(std::bit_width(dataBytes)) - 6, 1, 8);
+        png_set_compression_mem_level(png, level);
+    }
     png_set_IHDR(png, info, static_cast<png_uint_32>(h->width), static_cast<png_uint_32>(h->height),
                  h->bitDepth, h->colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
                  PNG_FILTER_TYPE_BASE);

@@ -22,6 +22,9 @@ struct TPngOptions {
     int filters = kKeep;           // PNG_FILTER_NONE, PNG_ALL_FILTERS, ...
     int bufferSize = kKeep;        // bytes per IDAT chunk
     bool palette = false;          // indexed colour where the colours fit in 256
+    // zlib's hash table and symbol buffer no larger than the picture's data needs (its memory
+    // level): zlib clears the table for every picture, 64 KB at the default level.
+    bool fitMemLevel = false;
 
     // Nothing set: exactly what a plain libpng encode of the RGBA pixels does.
     static TPngOptions LibpngDefaults() { return {}; }
