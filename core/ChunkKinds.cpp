@@ -345,13 +345,12 @@ namespace {
 
 // Notes where a number field keeps its values in the record, found by asking its accessor on
 // a record of our own; a value kept anywhere else keeps the offset -1.
-void NoteRecordPlace(TFieldDesc& f, const TItemRecord& probe, size_t values) {
+void NoteRecordPlace(TFieldDesc& f, TItemRecord& probe, size_t values) {
     if (f.type != TFieldType::Byte && f.type != TFieldType::Word && f.type != TFieldType::Int32 &&
         f.type != TFieldType::Single)
         return;
-    auto& record = const_cast<TItemRecord&>(probe);
     // The place must have the field's own type: the copy writes that many bytes.
-    const TFieldPlace place = f.Place(record, 0);
+    const TFieldPlace place = f.Place(probe, 0);
     const bool sameType = f.type == TFieldType::Byte    ? std::holds_alternative<uint8_t*>(place)
                           : f.type == TFieldType::Word  ? std::holds_alternative<uint16_t*>(place)
                           : f.type == TFieldType::Int32 ? std::holds_alternative<int32_t*>(place)
@@ -361,7 +360,7 @@ void NoteRecordPlace(TFieldDesc& f, const TItemRecord& probe, size_t values) {
     const auto* base = reinterpret_cast<const char*>(&probe);
     const auto offsetOf = [&](size_t i) {
         return std::visit([&](auto* v) { return reinterpret_cast<const char*>(v) - base; },
-                          f.Place(record, i));
+                          f.Place(probe, i));
     };
     const ptrdiff_t at = offsetOf(0);
     const ptrdiff_t stride = values > 1 ? offsetOf(1) - at : 0;
