@@ -15,7 +15,9 @@
 # pairs for items, default "25:1000 100:4000 100:16000 400:16000 400:64000"), TINY (items of
 # small-sprite containers whose export cost per item shows whether it grows with the item
 # count, default "1000 4000"), RUNS (default 5); an empty SPRITES, LARGE or TINY skips that
-# part. The sprite containers number their items from 100, so the few IDs whose block counts
+# part. INSTRUCTIONS=1 also counts the instructions of each `items` run and of the scan with
+# valgrind's callgrind: on a machine whose speed wanders they show a change of a few per cent
+# that the times hide. The sprite containers number their items from 100, so the few IDs whose block counts
 # AutoCheck corrects are among them: the exports run with --no-auto-check.
 set -eu
 
@@ -27,7 +29,9 @@ tiny=${TINY-1000 4000}
 runs=${RUNS:-5}
 cli=$build/gildwerk-cli
 files=$build/bench_files
-for tool in hyperfine taskset python3; do
+tools="hyperfine taskset python3"
+[ "${INSTRUCTIONS:-0}" = 1 ] && tools="$tools valgrind"
+for tool in $tools; do
     command -v "$tool" >/dev/null || { echo "$tool is needed" >&2; exit 2; }
 done
 [ -x "$cli" ] && [ -x "$files" ] || {
@@ -54,6 +58,15 @@ EOF
 }
 
 bytes_below() { du -sb "$1" | cut -f1; }
+
+# the instructions callgrind counts for command $2... of the items part, printed under label $1
+instructions() {
+    label=$1
+    shift
+    ir=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+        sed -n 's/.*Collected : //p')
+    echo "  items $mb MB / $n items: $label $ir instructions" | tee -a "$results"
+}
 
 for n in $sprites; do
     file=$work/sprites$n.dat
@@ -118,6 +131,11 @@ for pair in $large; do
     { ratio "$work/i.json" items scan
       [ -n "$other" ] && ratio "$work/i.json" other scan || true; } |
         sed "s/^/  items $mb MB \/ $n items: /" | tee -a "$results"
+    if [ "${INSTRUCTIONS:-0}" = 1 ]; then
+        instructions items "$cli" items "$file"
+        [ -n "$other" ] && instructions other "$other" items "$file"
+        instructions scan "$files" scan "$file"
+    fi
     size_kb=$(( $(wc -c <"$file") / 1024 ))
     for c in "$cli" $other; do
         peak=$(/usr/bin/time -f %M "$c" items "$file" 2>&1 >/dev/null | tail -1)
