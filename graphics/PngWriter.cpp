@@ -227,8 +227,9 @@ bool EncodeRaw(TPngEncoder::TState* st, const THeader* h, const TPngOptions* o, 
     if (o->bufferSize != TPngOptions::kKeep)
         png_set_compression_buffer_size(png, static_cast<size_t>(o->bufferSize));
     if (o->fitMemLevel) {
-        // A hash table of about twice as many entries as the data has bytes, and a symbol
-        // buffer as large as the data: one deflate block, as at the default level.
+        // A hash table of at least twice as many entries as the data has bytes, and a symbol
+        // buffer larger than the data: one deflate block, as at the default level. Pictures of
+        // 8 KB of data and more keep the default.
         const int channels = h->colourType == PNG_COLOR_TYPE_PALETTE ? 1 : 4;
         const uint64_t rowBytes = (uint64_t(h->width) * uint64_t(channels * h->bitDepth) + 7) / 8;
         const uint64_t dataBytes = uint64_t(h->height) * (rowBytes + 1);
