@@ -1,5 +1,6 @@
 #pragma once
 // Per zoom level: (block data offset, item ID) pairs in ascending key order.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -26,6 +27,13 @@ class TBlockRefList {
     size_t Bytes() const {
         return chunks_.size() * kChunkSize * sizeof(TInsertion) +
                chunks_.capacity() * sizeof(std::unique_ptr<TInsertion[]>);
+    }
+    // At least what the list holds once `inserts` more pairs are in.
+    size_t BytesBoundAfter(size_t inserts) const {
+        const size_t chunks =
+            std::max(chunks_.size(), (count_ + inserts + kChunkSize - 1) >> kChunkShift);
+        return chunks * kChunkSize * sizeof(TInsertion) +
+               std::max(chunks_.capacity(), 2 * chunks) * sizeof(std::unique_ptr<TInsertion[]>);
     }
     // The pairs in list order.
     std::vector<TBlockRef> Entries() const;

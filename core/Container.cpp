@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -21,6 +22,7 @@
 #include "core/FileImage.h"
 #include "core/Host.h"
 #include "core/ItemParser.h"
+#include "core/ItemReadAhead.h"
 #include "core/OpenBudget.h"
 #include "core/Primitives.h"
 #include "core/TextLists.h"
@@ -310,6 +312,31 @@ struct TBudgetLoan {
     TBudgetLoan& operator=(const TBudgetLoan&) = delete;
 };
 
+// The ENTRY tags of the items as the scan meets them, from pos on, as long as each item's size
+// can be read and its end lies in the file; at most `most` of them.
+std::vector<int32_t> ForeseeItems(const TFileImages& files, int32_t pos, int32_t noEntryFrom,
+                                  size_t most) {
+    std::vector<int32_t> positions;
+    positions.reserve(most);
+    const int64_t limit = noEntryFrom < files.loadedSize ? noEntryFrom : -1;
+    try {
+        while (positions.size() < most && pos < noEntryFrom &&
+               FindTextForward(files, files.activeImage, limit, "ENTRY", pos)) {
+            const int64_t end = int64_t{pos} + container::Int(files, int64_t{pos} + 12) + 12;
+            if (end > files.loadedSize)
+                break;
+            positions.push_back(pos);
+            const int32_t next = ClampPos(end - 5, files);
+            if (next <= pos)
+                break;
+            pos = next;
+        }
+    } catch (const GildwerkError&) {
+        // The scan meets the error itself.
+    }
+    return positions;
+}
+
 }  // namespace
 
 int32_t CountItems(const TFileImages& files, IHost& host) {
@@ -317,7 +344,8 @@ int32_t CountItems(const TFileImages& files, IHost& host) {
 }
 
 void BuildItemTable(const TFileImages& files, const TTextLists& texts, TContainerState& container,
-                    IHost& host, IHouseGraphicsReader* graphics, bool keepRecords) {
+                    IHost& host, IHouseGraphicsReader* graphics, bool keepRecords,
+                    const TReadAheadOptions& readAhead) {
     TStringGrid& grid = container.AnlagenGrid;
     if (grid.ColCount() != kAnlagenGridCols || grid.RowCount() < 1)
         grid.SetSize(kAnlagenGridCols, 1);
@@ -356,51 +384,76 @@ void BuildItemTable(const TFileImages& files, const TTextLists& texts, TContaine
     TReusedRecord reused(container);
     if (keepRecords)
         container.itemList.reserve(container.itemList.size() + static_cast<size_t>(count));
+    std::optional<TItemReadAhead> ahead;
+    if ((readAhead.threads > 0 || !readAhead.scanReadsInline) && count - 1 >= readAhead.minItems)
+        ahead.emplace(files, texts, graphics,
+                      ForeseeItems(files, pos, noEntryFrom, static_cast<size_t>(count - 1)),
+                      readAhead);
     for (;;) {
         // The count's last search found no ENTRY tag starting at or behind noEntryFrom.
         const int64_t limit = noEntryFrom < files.loadedSize ? noEntryFrom : -1;
         if (pos >= noEntryFrom || !FindTextForward(files, files.activeImage, limit, "ENTRY", pos))
             break;
-        TItemRecord& item =
-            keepRecords ? *container.itemList.emplace_back(NewItemRecord()) : reused.Next();
+        const auto index = static_cast<size_t>(n);
+        TItemAhead* read = ahead ? ahead->Take(index, pos) : nullptr;
+        // An item read ahead is taken over only where all it charges fits the budget: the
+        // scan reads any other one itself.
+        const bool newRow = n + 1 >= grid.RowCount();
+        int64_t recordHeap = 0;
+        if (read) {
+            recordHeap = RecordHeapBytes(*read->record);
+            if (!budget.Fits(kRecordBytes + (newRow ? kRowBytes : 0) + recordHeap +
+                             HeapBytes(read->row) +
+                             (read->held ? graphics->PublishBytesBound(*read->held) : 0)))
+                read = nullptr;
+        }
+        TItemRecord* record = nullptr;
+        if (read && keepRecords)
+            record = container.itemList.emplace_back(std::move(read->record)).get();
+        else if (read)
+            record = &(reused.Next() = std::move(*read->record));
+        else
+            record = keepRecords ? container.itemList.emplace_back(NewItemRecord()).get()
+                                 : &reused.Next();
+        TItemRecord& item = *record;
         container.currentItem = &item;
         ++n;
         int64_t itemEnd = 0;
-        bool idKnown = false;
+        bool idKnown = read != nullptr;
         try {
             budget.Charge(kRecordBytes);
-            item.entry.position = pos;
-            item.entry.size = container::Int(files, int64_t{pos} + 12);
-            item.entry.integer1 = container::Int(files, int64_t{pos} + 16);
-            item.entry.id = container::Int(files, int64_t{pos} + 20);
-            idKnown = true;
+            if (!read) {
+                ReadItemEntry(files, pos, item);
+                idKnown = true;
+            }
             // The item count of CountItems and the scan can differ on damaged files.
             if (n >= grid.RowCount()) {
                 budget.Charge(kRowBytes);
                 grid.SetRowCount(n + 1);
             }
-            grid.Cell(0, n) = std::to_string(item.entry.id);
-            itemEnd = item.entry.End();
-            // Bytes behind the loaded file may still hold an earlier, longer file.
-            if (itemEnd > files.loadedSize)
-                throw RangeError("size " + std::to_string(item.entry.size) +
-                                 " runs past the end of the file (" +
-                                 std::to_string(files.loadedSize) + " bytes)");
-            TScanState scan;
-            scan.scanPos = pos;
-            scan.row = n;
-            scan.graphics = graphics;
             const int64_t refBytes = BlockRefBytes(container);
-            for (const TChunkDesc& chunk : ChunkDescs())
-                ParseChunk(parse, item, scan, itemEnd, chunk,
-                           ids[static_cast<size_t>(chunk.Number())]);
+            if (read) {
+                for (int c = 0; c < grid.ColCount(); ++c)
+                    grid.Cell(c, n).swap(read->row[static_cast<size_t>(c)]);
+                if (read->held)
+                    graphics->Publish(*read->held, item);
+                itemEnd = item.entry.End();
+            } else {
+                TScanState scan;
+                scan.row = n;
+                scan.graphics = graphics;
+                itemEnd = ParseItemChunks(parse, item, scan);
+                recordHeap = RecordHeapBytes(item);
+            }
             // What the item brought besides its record: texts, blocks, cells, block references.
-            budget.Charge(RecordHeapBytes(item) + HeapBytes(grid.Row(n)) +
-                          BlockRefBytes(container) - refBytes);
+            budget.Charge(recordHeap + HeapBytes(grid.Row(n)) + BlockRefBytes(container) -
+                          refBytes);
         } catch (const GildwerkError&) {
             RethrowWithContext("Item " + (idKnown ? std::to_string(item.entry.id) : "?") +
                                " (ENTRY at position " + std::to_string(pos) + "): ");
         }
+        if (ahead)
+            ahead->Release(index);
         host.ProcessEvents();
         pos = ClampPos(itemEnd - 5, files);
         lastScanPos = pos;

@@ -21,6 +21,15 @@ class ContainerError : public GildwerkError {
 
 inline constexpr int kAnlagenGridCols = 9;
 
+// Reading the items of an open ahead on other threads.
+struct TReadAheadOptions {
+    int threads = 0;     // threads reading ahead besides the scan's own; 0: none
+    int minItems = 256;  // a container with fewer items is read by the scan alone
+    // Off: the scan's thread, too, reads every item as one read ahead and publishes it (for
+    // tests: every item then takes that way, with or without other threads).
+    bool scanReadsInline = true;
+};
+
 // The rows AnlagenGrid needs (items + 1); resets the main progress bar to that maximum.
 int32_t CountItems(const TFileImages& files, IHost& host);
 
@@ -31,7 +40,10 @@ int32_t CountItems(const TFileImages& files, IHost& host);
 // With keepRecords false, every item is parsed into one record that is reused for the next
 // (itemList stays empty): the grids, lists, messages and the memory budget come out the same,
 // for a caller that needs only those.
+// readAhead: items may be read ahead on other threads; everything the scan builds, reports and
+// charges stays as without.
 void BuildItemTable(const TFileImages& files, const TTextLists& texts, TContainerState& container,
-                    IHost& host, IHouseGraphicsReader* graphics, bool keepRecords = true);
+                    IHost& host, IHouseGraphicsReader* graphics, bool keepRecords = true,
+                    const TReadAheadOptions& readAhead = {});
 
 }  // namespace gw

@@ -8,7 +8,10 @@
 #include "core/ContainerValues.h"
 #include "core/Errors.h"
 #include "core/FileImage.h"
+#include "core/ItemRecord.h"
 #include "core/Primitives.h"
+#include "core/StringGrid.h"
+#include "core/TextLists.h"
 
 namespace gw {
 
@@ -93,6 +96,28 @@ void ParseChunk(const TParseContext& ctx, TItemRecord& item, TScanState& scan, i
     if (next > std::numeric_limits<int32_t>::max())
         throw RangeError("Range check error: scan position " + std::to_string(next));
     scan.scanPos = static_cast<int32_t>(next);
+}
+
+void ReadItemEntry(const TFileImages& files, int32_t pos, TItemRecord& item) {
+    item.entry.position = pos;
+    item.entry.size = container::Int(files, int64_t{pos} + 12);
+    item.entry.integer1 = container::Int(files, int64_t{pos} + 16);
+    item.entry.id = container::Int(files, int64_t{pos} + 20);
+}
+
+int64_t ParseItemChunks(const TParseContext& ctx, TItemRecord& item, TScanState& scan) {
+    ctx.AnlagenGrid.Cell(0, scan.row) = std::to_string(item.entry.id);
+    const int64_t itemEnd = item.entry.End();
+    // Bytes behind the loaded file may still hold an earlier, longer file.
+    if (itemEnd > ctx.files.loadedSize)
+        throw RangeError("size " + std::to_string(item.entry.size) +
+                         " runs past the end of the file (" + std::to_string(ctx.files.loadedSize) +
+                         " bytes)");
+    scan.scanPos = item.entry.position;
+    const TextList& ids = ctx.texts.IdentifierList;
+    for (const TChunkDesc& chunk : ChunkDescs())
+        ParseChunk(ctx, item, scan, itemEnd, chunk, ids[static_cast<size_t>(chunk.Number())]);
+    return itemEnd;
 }
 
 }  // namespace gw

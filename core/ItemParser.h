@@ -3,6 +3,7 @@
 // descriptions (core/ChunkKinds.h), matches the type texts against the type lists and fills
 // columns 1, 2 and 5 .. 8 of AnlagenGrid.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,9 +14,18 @@ namespace gw {
 class TOpenBudget;
 class TStringGrid;
 struct TChunkDesc;
+struct TContainerState;
 struct TFileImages;
 struct TItemRecord;
 struct TTextLists;
+
+// What the graphics of an item read ahead on another thread would have added to the open's
+// shared lists (grid rows, list lines, block references, debug lines): held back until the
+// scan reaches the item.
+class IHeldGraphics {
+  public:
+    virtual ~IHeldGraphics() = default;
+};
 
 // Reads the graphics of an item's HAEUSER chunk: the open hands the graphics parser to the item
 // scan through this, so that the scan needs to know nothing of graphics.
@@ -28,6 +38,20 @@ class IHouseGraphicsReader {
     // The budget of the open, to which the reader charges the grid rows and list lines it adds
     // (the scan charges the records); the scan sets it for its run and clears it at the end.
     virtual void UseBudget(TOpenBudget* budget) = 0;
+
+    // Reading items ahead on other threads. NewReadAhead gives a reader for one such thread:
+    // it writes only the item, the grid of `local` (whose row the scan names) and what it holds
+    // back, which TakeHeld hands over after each item (nullptr: nothing held). None (nullptr):
+    // this reader cannot read ahead.
+    virtual std::unique_ptr<IHouseGraphicsReader> NewReadAhead(TContainerState& /*local*/) {
+        return nullptr;
+    }
+    virtual std::unique_ptr<IHeldGraphics> TakeHeld() { return nullptr; }
+    // On the scan's thread, in item order: Publish adds what was held back for item to the
+    // shared lists and charges it, as ReadHouseGraphics would have; PublishBytesBound is at
+    // least what it would charge now, the block references it adds included.
+    virtual int64_t PublishBytesBound(const IHeldGraphics& /*held*/) const { return 0; }
+    virtual void Publish(IHeldGraphics& /*held*/, const TItemRecord& /*item*/) {}
 };
 
 // The state of the item scan that ParseChunk reads and moves.
@@ -50,6 +74,14 @@ struct TParseContext {
 // position.
 void ParseChunk(const TParseContext& ctx, TItemRecord& item, TScanState& scan, int64_t itemEnd,
                 const TChunkDesc& chunk, std::string_view name);
+
+// The ENTRY group of the item whose ENTRY tag is at pos: position, size, Integer1 and ID.
+void ReadItemEntry(const TFileImages& files, int32_t pos, TItemRecord& item);
+
+// The rest of the item whose ENTRY group has been read: its ID into column 0 of its row
+// (scan.row), the check that it ends inside the loaded file, and its 23 chunk kinds in order,
+// with the chunk searches starting at its ENTRY tag. Returns the item's end.
+int64_t ParseItemChunks(const TParseContext& ctx, TItemRecord& item, TScanState& scan);
 
 // The first line of list that begins with text (an empty text matches no line), or -1.
 int FindTypeLine(const TextList& list, std::string_view text);

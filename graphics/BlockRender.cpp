@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "core/ContainerState.h"
+#include "core/Cores.h"
 #include "core/Errors.h"
 #include "core/FileImage.h"
 #include "core/Primitives.h"

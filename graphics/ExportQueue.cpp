@@ -1,20 +1,10 @@
 #include "graphics/ExportQueue.h"
 
-#include <sched.h>
-
 #include <algorithm>
 
 #include "graphics/PngWriter.h"
 
 namespace gw {
-
-int UsableCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) == 0)
-        return std::max(1, CPU_COUNT(&set));
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
 
 TExportQueue::TExportQueue(IHost& host, int threads)
     : host_(host), inFlight_(static_cast<size_t>(std::max(threads, 1)) * 4 + 4) {

@@ -22,9 +22,6 @@
 
 namespace gw {
 
-// The cores this process may run on (at least 1).
-int UsableCores();
-
 class TExportQueue final : public IHost {
   public:
     // threads < 2: every file is encoded and written by the caller's thread at Submit.

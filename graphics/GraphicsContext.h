@@ -10,6 +10,7 @@ namespace gw {
 struct TContainerState;
 struct TFileImages;
 struct TGraphicsState;
+struct THeldGraphics;
 struct TSettingsState;
 struct TTextLists;
 
@@ -23,6 +24,9 @@ struct TGraphicsContext {
     // Off: the graphics scan fills the item's record and AnlagenGrid only, and leaves the
     // shadow and effect grids, BshList, EffectList and the block references alone.
     bool keepLists = true;
+    // Set while an item is read ahead on another thread: what the graphics scan would add to
+    // the lists (rows, lines, block references, debug lines) is held here instead.
+    THeldGraphics* held = nullptr;
 
     IHost& Host() const { return host; }
     void AddDebugLine(std::string_view line) const { host.AddDebugLine(line); }

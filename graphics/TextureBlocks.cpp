@@ -28,6 +28,14 @@ bool Find(const TGraphicsContext& gx, int64_t limit, std::string_view tag, int32
     return FindTextForward(gx.files, 0, limit, tag, pos);
 }
 
+// A debug line of the graphics scan; held back while the item is read ahead.
+void Note(const TGraphicsContext& gx, std::string line) {
+    if (gx.held)
+        gx.held->debugLines.push_back(std::move(line));
+    else
+        gx.AddDebugLine(line);
+}
+
 std::string LowerAscii(std::string_view s) {
     std::string out(s);
     for (char& c : out)
@@ -74,33 +82,54 @@ void CheckLimit(const TGraphicsContext& gx, const TItemRecord& item, int64_t lim
                          std::to_string(item.entry.End()) + ")");
 }
 
+// What the budget counts for a grid row, a list line and an EffectList entry (with its node of
+// masterByName when its name is new). Grid rows and lists grow by doubling, so each counts
+// twice.
+constexpr int64_t kAllocation = 16;
+
+int64_t RowBytes(int cols, int64_t cellBytes) {
+    return 2 * static_cast<int64_t>(sizeof(std::vector<std::string>) + kAllocation +
+                                    cols * sizeof(std::string)) +
+           cellBytes;
+}
+
+int64_t LineBytes(const std::string& line) {
+    return 2 * static_cast<int64_t>(sizeof(std::string)) + HeapBytes(line);
+}
+
+int64_t EffectBytes(const TEffectEntry& e, bool unique) {
+    int64_t bytes = 2 * static_cast<int64_t>(sizeof(TEffectEntry)) + HeapBytes(e.graphicsName) +
+                    HeapBytes(e.title) + HeapBytes(e.title2);
+    if (unique)
+        bytes += static_cast<int64_t>(sizeof(std::pair<const std::string, int32_t>)) +
+                 4 * kAllocation + HeapBytes(e.graphicsName);
+    return bytes;
+}
+
+template <size_t N>
+int64_t CellBytes(const std::array<std::string, N>& cells) {
+    int64_t bytes = 0;
+    for (const std::string& cell : cells)
+        bytes += HeapBytes(cell);
+    return bytes;
+}
+
 // The grid rows, lines and entries the graphics of one item added, as the budget counts them.
-// Grid rows and lists grow by doubling, so each counts twice.
 int64_t AddedBytes(const TGraphicsScan& scan, int shadowRowsFrom, int effectRowsFrom,
                    size_t linesFrom, size_t effectsFrom) {
-    constexpr int64_t kAllocation = 16;
     int64_t bytes = 0;
     auto rows = [&](const TStringGrid& grid, int from, int to) {
         for (int r = from; r < to; ++r)
-            bytes += 2 * static_cast<int64_t>(sizeof(std::vector<std::string>) + kAllocation +
-                                              grid.ColCount() * sizeof(std::string)) +
-                     HeapBytes(grid.Row(r));
+            bytes += RowBytes(grid.ColCount(), HeapBytes(grid.Row(r)));
     };
     rows(scan.gx.graphics.ShadowsGrid, shadowRowsFrom, scan.shadowRows.Used());
     rows(scan.gx.graphics.EffectsGrid, effectRowsFrom, scan.effectRows.Used());
     const TextList& lines = scan.gx.graphics.BshList;
     for (size_t i = linesFrom; i < lines.size(); ++i)
-        bytes += 2 * static_cast<int64_t>(sizeof(std::string)) + HeapBytes(lines[i]);
+        bytes += LineBytes(lines[i]);
     const auto& effects = scan.gx.graphics.EffectList;
-    for (size_t i = effectsFrom; i < effects.size(); ++i) {
-        const TEffectEntry& e = effects[i];
-        bytes += 2 * static_cast<int64_t>(sizeof(TEffectEntry)) + HeapBytes(e.graphicsName) +
-                 HeapBytes(e.title) + HeapBytes(e.title2);
-        // A new name is a node of masterByName and its buckets.
-        if (e.unique)
-            bytes += static_cast<int64_t>(sizeof(std::pair<const std::string, int32_t>)) +
-                     4 * kAllocation + HeapBytes(e.graphicsName);
-    }
+    for (size_t i = effectsFrom; i < effects.size(); ++i)
+        bytes += EffectBytes(effects[i], effects[i].unique);
     return bytes;
 }
 
@@ -155,6 +184,90 @@ void TGraphicsScan::ReadHouseGraphics(TItemRecord& item, int32_t housePos, int r
         budget->Charge(AddedBytes(*this, shadowRowsFrom, effectRowsFrom, linesFrom, effectsFrom));
 }
 
+namespace {
+
+void AppendEffect(const TGraphicsContext& gx, TGraphicsScan& scan,
+                  std::array<std::string, kEffectsGridCols>& cells, TEffectEntry fx);
+
+// Reads the graphics of items ahead on another thread: what it reads goes to the item, to the
+// row of the thread's own grid and to the lines it holds back; nothing is charged here, as the
+// scan charges an item read ahead when it publishes it.
+class TReadAheadGraphics final : public IHouseGraphicsReader {
+  public:
+    TReadAheadGraphics(const TGraphicsContext& shared, TContainerState& local)
+        : gx_{shared.files, shared.texts, shared.settings, local,
+              graphics_,    shared.host,  shared.keepLists},
+          scan_(gx_) {
+        graphics_.autoCheck = shared.graphics.autoCheck;
+    }
+    void ReadHouseGraphics(TItemRecord& item, int32_t housePos, int row) override {
+        held_ = std::make_unique<THeldGraphics>();
+        gx_.held = held_.get();
+        ParseHouseGraphics(gx_, item, housePos, row, &scan_);
+    }
+    void UseBudget(TOpenBudget*) override {}
+    std::unique_ptr<IHeldGraphics> TakeHeld() override {
+        gx_.held = nullptr;
+        return std::move(held_);
+    }
+
+  private:
+    TGraphicsState graphics_;
+    TGraphicsContext gx_;
+    TGraphicsScan scan_;
+    std::unique_ptr<THeldGraphics> held_;
+};
+
+}  // namespace
+
+std::unique_ptr<IHouseGraphicsReader> TGraphicsScan::NewReadAhead(TContainerState& local) {
+    return std::make_unique<TReadAheadGraphics>(gx, local);
+}
+
+int64_t TGraphicsScan::PublishBytesBound(const IHeldGraphics& h) const {
+    const auto& held = static_cast<const THeldGraphics&>(h);
+    int64_t bytes = 0;
+    if (held.shadowRow)
+        bytes += RowBytes(kShadowsGridCols, CellBytes(held.shadowCells));
+    if (held.effectRow)
+        bytes += RowBytes(kEffectsGridCols, CellBytes(held.effectCells)) +
+                 EffectBytes(held.effect, true);
+    if (held.hasBshLine)
+        bytes += LineBytes(held.bshLine);
+    std::array<size_t, 3> refs{};
+    for (const auto& ref : held.blockRefs)
+        ++refs.at(static_cast<size_t>(ref.first));
+    for (size_t z = 0; z < refs.size(); ++z) {
+        const TBlockRefList& list = gx.container.BlockRefList[z];
+        bytes += static_cast<int64_t>(list.BytesBoundAfter(refs[z]) - list.Bytes());
+    }
+    return bytes;
+}
+
+void TGraphicsScan::Publish(IHeldGraphics& h, const TItemRecord& item) {
+    auto& held = static_cast<THeldGraphics&>(h);
+    const int shadowRowsFrom = shadowRows.Used();
+    const int effectRowsFrom = effectRows.Used();
+    const size_t linesFrom = gx.graphics.BshList.size();
+    const size_t effectsFrom = gx.graphics.EffectList.size();
+    for (const std::string& line : held.debugLines)
+        gx.AddDebugLine(line);
+    for (const auto& [zoom, key] : held.blockRefs)
+        InsertBlockRef(gx.container, zoom, key, item.entry.id);
+    if (held.shadowRow) {
+        const int sr = shadowRows.Append();
+        for (int c = 0; c < kShadowsGridCols; ++c)
+            gx.graphics.ShadowsGrid.Cell(c, sr) =
+                std::move(held.shadowCells[static_cast<size_t>(c)]);
+    }
+    if (held.effectRow)
+        AppendEffect(gx, *this, held.effectCells, std::move(held.effect));
+    if (held.hasBshLine)
+        gx.graphics.BshList.push_back(std::move(held.bshLine));
+    if (budget)
+        budget->Charge(AddedBytes(*this, shadowRowsFrom, effectRowsFrom, linesFrom, effectsFrom));
+}
+
 // --- Parsing ------------------------------------------------------------------------------------
 
 int32_t CorrectKnownTexturesFaults(int32_t itemId, TGroupKind group, int32_t blockCount) {
@@ -199,7 +312,7 @@ uint16_t EncodingFromBlockName(const TGraphicsContext& gx, int32_t pos) {
                 break;
         }
     }
-    gx.AddDebugLine("UnknownRGB? " + std::to_string(last));
+    Note(gx, "UnknownRGB? " + std::to_string(last));
     return 9;
 }
 
@@ -257,6 +370,8 @@ void ParseTexturesChunk(const TGraphicsContext& gx, TItemRecord& item, TGroupKin
         b.value20 = Int(gx.files, int64_t{n} + 20);
         if (b.value20 == 0)
             item.blockErrorFlag = 1;
+        else if (gx.held && gx.keepLists)
+            gx.held->blockRefs.emplace_back(zoom, b.dataOffset);
         else if (gx.keepLists)
             InsertBlockRef(gx.container, zoom, b.dataOffset, item.entry.id);
         b.value24 = Int(gx.files, int64_t{n} + 24);
@@ -354,33 +469,58 @@ namespace {
 
 // The item's row of ShadowsGrid.
 void AddShadowRow(const TGraphicsContext& gx, TGraphicsScan& scan, const TItemRecord& item) {
+    std::array<std::string, kShadowsGridCols> cells{
+        std::to_string(item.entry.id), ConvertToUtf8(item.normal().titleText),
+        ConvertToUtf8(item.shadow().gfxData.name), ConvertToUtf8(item.shadow().titleText)};
+    if (gx.held) {
+        gx.held->shadowRow = true;
+        gx.held->shadowCells = std::move(cells);
+        return;
+    }
     const int sr = scan.shadowRows.Append();
-    gx.graphics.ShadowsGrid.Cell(0, sr) = std::to_string(item.entry.id);
-    gx.graphics.ShadowsGrid.Cell(1, sr) = ConvertToUtf8(item.normal().titleText);
-    gx.graphics.ShadowsGrid.Cell(2, sr) = ConvertToUtf8(item.shadow().gfxData.name);
-    gx.graphics.ShadowsGrid.Cell(3, sr) = ConvertToUtf8(item.shadow().titleText);
+    for (int c = 0; c < kShadowsGridCols; ++c)
+        gx.graphics.ShadowsGrid.Cell(c, sr) = std::move(cells[static_cast<size_t>(c)]);
+}
+
+// The item's EffectList entry, but for its master, from its row of EffectsGrid.
+TEffectEntry EffectEntry(const TItemRecord& item,
+                         const std::array<std::string, kEffectsGridCols>& cells) {
+    TEffectEntry fx;
+    fx.id = item.entry.id;
+    fx.graphicsName = cells[2].substr(0, 255);
+    fx.title = cells[3].substr(0, 255);
+    fx.title2 = fx.title;
+    const auto& blocks = item.effects().zoom[0].blocks;
+    fx.dataOffset = blocks.empty() ? 0 : blocks[0].dataOffset;
+    return fx;
+}
+
+// Appends the item's row of EffectsGrid and its EffectList entry; its master is the first
+// entry with its graphics name.
+void AppendEffect(const TGraphicsContext& gx, TGraphicsScan& scan,
+                  std::array<std::string, kEffectsGridCols>& cells, TEffectEntry fx) {
+    const int er = scan.effectRows.Append();
+    for (int c = 0; c < kEffectsGridCols; ++c)
+        gx.graphics.EffectsGrid.Cell(c, er) = std::move(cells[static_cast<size_t>(c)]);
+    const auto [it, inserted] = scan.masterByName.emplace(LowerAscii(fx.graphicsName), fx.id);
+    fx.masterId = it->second;
+    fx.unique = inserted;
+    gx.graphics.EffectList.push_back(std::move(fx));
 }
 
 // The item's row of EffectsGrid and its EffectList entry.
 void AddEffectRow(const TGraphicsContext& gx, TGraphicsScan& scan, const TItemRecord& item) {
-    const int32_t id = item.entry.id;
-    const int er = scan.effectRows.Append();
-    gx.graphics.EffectsGrid.Cell(0, er) = std::to_string(id);
-    gx.graphics.EffectsGrid.Cell(1, er) = ConvertToUtf8(item.normal().titleText);
-    gx.graphics.EffectsGrid.Cell(2, er) = ConvertToUtf8(item.effects().gfxData.name);
-    gx.graphics.EffectsGrid.Cell(3, er) = ConvertToUtf8(item.effects().titleText);
-
-    TEffectEntry fx;
-    fx.id = id;
-    fx.graphicsName = gx.graphics.EffectsGrid.Cell(2, er).substr(0, 255);
-    fx.title = gx.graphics.EffectsGrid.Cell(3, er).substr(0, 255);
-    fx.title2 = fx.title;
-    const auto& blocks = item.effects().zoom[0].blocks;
-    fx.dataOffset = blocks.empty() ? 0 : blocks[0].dataOffset;
-    const auto [it, inserted] = scan.masterByName.emplace(LowerAscii(fx.graphicsName), id);
-    fx.masterId = it->second;
-    fx.unique = inserted;
-    gx.graphics.EffectList.push_back(std::move(fx));
+    std::array<std::string, kEffectsGridCols> cells{
+        std::to_string(item.entry.id), ConvertToUtf8(item.normal().titleText),
+        ConvertToUtf8(item.effects().gfxData.name), ConvertToUtf8(item.effects().titleText)};
+    TEffectEntry fx = EffectEntry(item, cells);
+    if (gx.held) {
+        gx.held->effectRow = true;
+        gx.held->effectCells = std::move(cells);
+        gx.held->effect = std::move(fx);
+        return;
+    }
+    AppendEffect(gx, scan, cells, std::move(fx));
 }
 
 }  // namespace
@@ -402,8 +542,8 @@ void ParseHouseGraphics(const TGraphicsContext& gx, TItemRecord& item, int32_t h
     int32_t q = p;
     if (!Find(gx, e, "ENTRY", q)) {
         // Without the inner ENTRY there is no normal graphics to anchor the groups to.
-        gx.AddDebugLine("Item " + std::to_string(id) + ": HAEUSER at " + std::to_string(p) +
-                        " has no inner ENTRY; graphics skipped");
+        Note(gx, "Item " + std::to_string(id) + ": HAEUSER at " + std::to_string(p) +
+                     " has no inner ENTRY; graphics skipped");
         return;
     }
     std::string line = PadLeft(std::to_string(id), 4) + ",";
@@ -450,8 +590,12 @@ void ParseHouseGraphics(const TGraphicsContext& gx, TItemRecord& item, int32_t h
         item.normal().titleText = ReadZText(gx.files, static_cast<int64_t>(t) + 16, 255);
         gx.container.AnlagenGrid.Cell(4, row) = ConvertToUtf8(item.normal().titleText);
     }
-    if (gx.keepLists)
+    if (gx.held && gx.keepLists) {
+        gx.held->hasBshLine = true;
+        gx.held->bshLine = std::move(line);
+    } else if (gx.keepLists) {
         gx.graphics.BshList.push_back(std::move(line));
+    }
 }
 
 }  // namespace gw

@@ -2,9 +2,12 @@
 // The graphics of an item: the HAEUSER chunk with its graphics groups (normal, shadow,
 // effects), their TEXTURES chunks and "BSH" block entries; the shadow and effect grid rows,
 // BshList, EffectList and BlockRefList that an open builds from them.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "core/ItemParser.h"
 #include "core/ItemRecord.h"
@@ -46,6 +49,19 @@ class TGridAppender {
     int used_;
 };
 
+// What the graphics of one item read ahead would add to the lists, in the order it came.
+struct THeldGraphics : IHeldGraphics {
+    std::vector<std::string> debugLines;
+    std::vector<std::pair<int, int32_t>> blockRefs;  // zoom level, block data offset
+    bool shadowRow = false;
+    std::array<std::string, kShadowsGridCols> shadowCells;
+    bool effectRow = false;
+    std::array<std::string, kEffectsGridCols> effectCells;
+    TEffectEntry effect;  // its masterId and unique are set when it is published
+    bool hasBshLine = false;
+    std::string bshLine;
+};
+
 // What ParseHouseGraphics keeps from one item to the next during an open.
 // It is the item scan's reader of HAEUSER chunks.
 struct TGraphicsScan : IHouseGraphicsReader {
@@ -53,6 +69,9 @@ struct TGraphicsScan : IHouseGraphicsReader {
     // Parses the item's graphics and charges the grid rows and list lines they added.
     void ReadHouseGraphics(TItemRecord& item, int32_t housePos, int row) override;
     void UseBudget(TOpenBudget* b) override { budget = b; }
+    std::unique_ptr<IHouseGraphicsReader> NewReadAhead(TContainerState& local) override;
+    int64_t PublishBytesBound(const IHeldGraphics& held) const override;
+    void Publish(IHeldGraphics& held, const TItemRecord& item) override;
     TGraphicsContext gx;
     TGridAppender shadowRows;
     TGridAppender effectRows;

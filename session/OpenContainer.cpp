@@ -12,6 +12,7 @@
 
 #include "core/Container.h"
 #include "core/ContainerState.h"
+#include "core/Cores.h"
 #include "core/Primitives.h"
 #include "core/Settings.h"
 #include "graphics/ColourTables.h"
@@ -96,7 +97,10 @@ bool OpenContainer(Workspace& ws, const std::filesystem::path& path, const TOpen
         TGraphicsContext gx = ws.ForGraphics();
         gx.keepLists = options.graphicsLists;
         TGraphicsScan graphics(gx);
-        BuildItemTable(ws.files, ws.texts, ws.container, ws.Host(), &graphics, options.keepRecords);
+        TReadAheadOptions readAhead;
+        readAhead.threads = std::min(UsableCores() - 1, 3);
+        BuildItemTable(ws.files, ws.texts, ws.container, ws.Host(), &graphics, options.keepRecords,
+                       options.readAhead.value_or(readAhead));
     }
     if (options.writeSettings)
         WriteSettings(ws.settings, true);

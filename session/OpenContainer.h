@@ -2,6 +2,9 @@
 // Opening a container: loading it, the colour tables, the item table with every item's chunks
 // and graphics, the zoom data bases and the settings.
 #include <filesystem>
+#include <optional>
+
+#include "core/Container.h"
 
 namespace gw {
 
@@ -17,6 +20,9 @@ struct TOpenOptions {
     // that reads only the item grid or the colour grid may do without them: they then stay
     // empty, and every other grid, line and message is the same.
     bool graphicsLists = true;
+    // Reading the items ahead on other threads; none given: one thread for each further core
+    // this process may use, at most three.
+    std::optional<TReadAheadOptions> readAhead = std::nullopt;
 };
 
 // Refuses a file that cannot be a building container, as it holds no ANLAGEN tag (the open

@@ -10,6 +10,7 @@
 #include "core/Primitives.h"
 #include "graphics/GraphicsState.h"
 #include "graphics/TextureBlocks.h"
+#include "session/ItemJson.h"
 #include "session/OpenContainer.h"
 #include "session/Workspace.h"
 #include "tests/support/ContainerBuilder.h"
@@ -414,8 +415,11 @@ TEST(OpenContainer, RandomDamageNeverEscapes) {
 
 // Everything an open builds besides the records, as text, for comparing two opens. Without
 // graphics lists, their place says whether they stayed empty.
+// With records, each record's JSON is part of it.
 std::vector<std::string> OpenOutcome(const std::filesystem::path& file, bool keepRecords,
-                                     bool graphicsLists = true) {
+                                     bool graphicsLists = true,
+                                     const TReadAheadOptions& readAhead = {},
+                                     bool records = false) {
     RecordingHost host;
     Workspace ws{&host};
     test::InitTestWorkspace(ws);
@@ -424,6 +428,7 @@ std::vector<std::string> OpenOutcome(const std::filesystem::path& file, bool kee
     options.writeSettings = false;
     options.keepRecords = keepRecords;
     options.graphicsLists = graphicsLists;
+    options.readAhead = readAhead;
     try {
         OpenContainer(ws, file, options);
         out.push_back("opened");
@@ -469,6 +474,9 @@ std::vector<std::string> OpenOutcome(const std::filesystem::path& file, bool kee
         out.push_back("progress " + std::to_string(static_cast<int>(p.bar)) + " " +
                       std::to_string(p.position) + " " + std::to_string(p.max));
     out.push_back("busy " + std::to_string(ws.container.containerBusy));
+    if (records)
+        for (const auto& record : ws.container.itemList)
+            out.push_back(ItemJson(*record).dump());
     // Without records nothing is left to point to, after an error too.
     if (!keepRecords) {
         out.push_back("records " + std::to_string(ws.container.itemList.size()));
@@ -493,6 +501,20 @@ std::vector<std::string> WithoutGraphicsGrids(const std::vector<std::string>& ou
     return out;
 }
 
+// A copy of a container with up to three places damaged (none in round 0): bytes overwritten
+// or an "ENTRY" or "BSH" tag put in.
+std::string Damaged(std::string bytes, std::mt19937& rng, int round) {
+    for (int e = 0; round > 0 && e < 1 + static_cast<int>(rng() % 3); ++e) {
+        const size_t at = rng() % bytes.size();
+        if (rng() % 3 == 0)
+            bytes.insert(at, rng() % 2 ? "ENTRY" : "BSH");
+        else
+            for (int i = 0; i < 4 && at + i < bytes.size(); ++i)
+                bytes[at + i] = static_cast<char>(rng() % 2 ? 0xFF : rng());
+    }
+    return bytes;
+}
+
 // An open that keeps no records (the items command) builds the same grids, lists, block
 // references and zoom data bases, with the same debug lines, progress and messages, as one that
 // keeps them: on a sound container with every chunk kind and graphics group, and on damaged
@@ -512,16 +534,7 @@ TEST(OpenContainer, WithoutRecordsTheGridsAndListsStayTheSame) {
     std::mt19937 rng(29);
     int failed = 0;
     for (int round = 0; round < 120; ++round) {
-        std::string bytes = good;
-        for (int e = 0; round > 0 && e < 1 + static_cast<int>(rng() % 3); ++e) {
-            const size_t at = rng() % bytes.size();
-            if (rng() % 3 == 0)
-                bytes.insert(at, rng() % 2 ? "ENTRY" : "BSH");
-            else
-                for (int i = 0; i < 4 && at + i < bytes.size(); ++i)
-                    bytes[at + i] = static_cast<char>(rng() % 2 ? 0xFF : rng());
-        }
-        test::WriteFile(dir / "Anlagen.dat", bytes);
+        test::WriteFile(dir / "Anlagen.dat", Damaged(good, rng, round));
         std::vector<std::string> kept = OpenOutcome(dir / "Anlagen.dat", true);
         const std::vector<std::string> notKept = OpenOutcome(dir / "Anlagen.dat", false);
         failed += kept.front() != "opened";
@@ -540,6 +553,57 @@ TEST(OpenContainer, WithoutRecordsTheGridsAndListsStayTheSame) {
         ASSERT_EQ(WithoutGraphicsGrids(kept), lean) << "round " << round;
     }
     EXPECT_GT(failed, 0);
+}
+
+// Items read ahead on other threads come out as the scan's own reading would have them: the
+// records, grids, lists, block references, zoom data bases, debug lines, progress and
+// messages are the same. On damaged copies of a container of 150 items (more than the items
+// read ahead at once), with and without records and graphics lists; on a container that runs
+// out of budget in its middle; with every item read ahead and published, with and without
+// other threads, and with the scan's thread reading where it finds an item not yet taken.
+TEST(OpenContainer, ReadingAheadChangesNothing) {
+    TReadAheadOptions published;
+    published.minItems = 1;
+    published.scanReadsInline = false;
+    TReadAheadOptions publishedOnThreads = published;
+    publishedOnThreads.threads = 2;
+    TReadAheadOptions mixed;
+    mixed.minItems = 1;
+    mixed.threads = 3;
+    const TReadAheadOptions ways[] = {published, publishedOnThreads, mixed};
+
+    ContainerBuilder b = test::LargeContainer(150, 200000);
+    {
+        test::ItemSpec item = Item(2247);
+        item.house = test::HouseSpec{};
+        item.house->effects = test::GroupSpec{};
+        item.house->effects->title = "fx";
+        b.AddItem(item);
+    }
+    const std::string good = b.Build();
+    test::TempDir dir;
+    const auto file = dir / "Anlagen.dat";
+    std::mt19937 rng(31);
+    int failed = 0;
+    for (int round = 0; round < 24; ++round) {
+        test::WriteFile(file, Damaged(good, rng, round));
+        const bool keep = round % 4 != 1;
+        const bool lists = round % 4 != 2;
+        const bool records = keep && round % 8 == 0;  // written out as JSON, which takes time
+        const auto serial = OpenOutcome(file, keep, lists, {}, records);
+        failed += serial.front() != "opened";
+        for (const TReadAheadOptions& way : ways)
+            ASSERT_EQ(OpenOutcome(file, keep, lists, way, records), serial)
+                << "round " << round << ", " << way.threads << " threads";
+    }
+    EXPECT_GT(failed, 0);
+    EXPECT_LT(failed, 24);
+
+    test::WriteFile(file, test::LongTextsContainer(8000, 1100));
+    const auto serial = OpenOutcome(file, true);
+    ASSERT_THAT(serial.front(), HasSubstr("bytes of memory, more than a file of"));
+    for (const TReadAheadOptions& way : ways)
+        EXPECT_EQ(OpenOutcome(file, true, true, way), serial) << way.threads << " threads";
 }
 
 // Hostile containers: whatever a file of S bytes claims, the open takes at most 8 x S + 64 MB
