@@ -3,7 +3,8 @@
 # whole fresh process, side by side with their baselines in one hyperfine run per pair:
 #  - export: the same decoded pixels written by libpng at its defaults into as many files
 #    (bench_files libpng), both into a fresh folder; pinned to one core, then on all cores;
-#  - items: mapping the file and counting "ENTRY" with memchr (bench_files scan).
+#  - items: mapping the file and counting "ENTRY" with memchr (bench_files scan); on all cores,
+#    where the open reads items ahead on the further ones, and pinned to one core (items1).
 # Also the peak memory of `items` over the file's size, and perf stat's page faults of an
 # export when perf can count them.
 #
@@ -125,10 +126,12 @@ for pair in $large; do
     n=${pair#*:}
     file=$work/large.dat
     "$files" large "$n" "$(( mb * 1000000 ))" "$file"
-    set -- -n items "$cli items $file" -n scan "$files scan $file"
+    set -- -n items "$cli items $file" -n items1 "taskset -c 0 $cli items $file" \
+        -n scan "$files scan $file"
     [ -n "$other" ] && set -- "$@" -n other "$other items $file"
     hyperfine -N --output=pipe --warmup 2 --runs "$((runs * 2))" --export-json "$work/i.json" "$@"
     { ratio "$work/i.json" items scan
+      ratio "$work/i.json" items1 scan
       [ -n "$other" ] && ratio "$work/i.json" other scan || true; } |
         sed "s/^/  items $mb MB \/ $n items: /" | tee -a "$results"
     if [ "${INSTRUCTIONS:-0}" = 1 ]; then

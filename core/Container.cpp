@@ -407,11 +407,12 @@ void BuildItemTable(const TFileImages& files, const TTextLists& texts, TContaine
                              (read->held ? graphics->PublishBytesBound(*read->held) : 0)))
                 read = nullptr;
         }
+        // Without records, an item read ahead stays where it was read until it is released.
         TItemRecord* record = nullptr;
         if (read && keepRecords)
             record = container.itemList.emplace_back(std::move(read->record)).get();
         else if (read)
-            record = &(reused.Next() = std::move(*read->record));
+            record = read->record.get();
         else
             record = keepRecords ? container.itemList.emplace_back(NewItemRecord()).get()
                                  : &reused.Next();
@@ -448,10 +449,18 @@ void BuildItemTable(const TFileImages& files, const TTextLists& texts, TContaine
             // What the item brought besides its record: texts, blocks, cells, block references.
             budget.Charge(recordHeap + HeapBytes(grid.Row(n)) + BlockRefBytes(container) -
                           refBytes);
-        } catch (const GildwerkError&) {
-            RethrowWithContext("Item " + (idKnown ? std::to_string(item.entry.id) : "?") +
-                               " (ENTRY at position " + std::to_string(pos) + "): ");
+        } catch (...) {
+            if (read && !keepRecords)
+                container.currentItem = nullptr;
+            try {
+                throw;
+            } catch (const GildwerkError&) {
+                RethrowWithContext("Item " + (idKnown ? std::to_string(item.entry.id) : "?") +
+                                   " (ENTRY at position " + std::to_string(pos) + "): ");
+            }
         }
+        if (read && !keepRecords)
+            container.currentItem = nullptr;
         if (ahead)
             ahead->Release(index);
         host.ProcessEvents();

@@ -13,9 +13,9 @@ namespace gw {
 
 namespace {
 
-// Items read ahead and not yet taken by the scan, at most: the memory they hold stays small,
-// however far the reading threads could run ahead of a scan that waits for its window.
-constexpr size_t kWindow = 128;
+// Items read ahead and not yet taken by the scan, per reading thread, at most: the memory they
+// hold stays small, however far the reading threads could run ahead of a scan that waits.
+constexpr size_t kWindowPerThread = 32;
 
 }  // namespace
 
@@ -26,9 +26,9 @@ TItemReadAhead::TItemReadAhead(const TFileImages& files, const TTextLists& texts
       texts_(texts),
       positions_(std::move(positions)),
       scanReadsInline_(options.scanReadsInline),
-      slots_(std::clamp<size_t>(positions_.size(), 1, kWindow)) {
+      slots_(kWindowPerThread * static_cast<size_t>(std::max(options.threads, 0) + 1)) {
     for (size_t i = 0; i < slots_.size(); ++i)
-        slots_[i].tag.store(uint64_t{i} << 2 | kFree);
+        slots_[i].tag.store(Tag(i, kFree));
     const int threads = std::max(options.threads, 0);
     for (int i = 0; i <= threads; ++i) {
         auto reader = std::make_unique<TReader>();
@@ -45,7 +45,7 @@ TItemReadAhead::TItemReadAhead(const TFileImages& files, const TTextLists& texts
     }
     for (size_t i = 1; i < readers_.size(); ++i) {
         try {
-            threads_.emplace_back([this, r = readers_[i].get()] { Work(*r); });
+            threads_.emplace_back([this, i] { Work(i); });
         } catch (const std::system_error&) {
             break;  // fewer threads read ahead
         }
@@ -61,13 +61,13 @@ TItemReadAhead::~TItemReadAhead() {
 void TItemReadAhead::Stop() {
     stop_.store(true);
     // Wakes the reading threads that wait for the scan.
-    released_.store(std::numeric_limits<size_t>::max() / 2);
+    released_.store(std::numeric_limits<uint32_t>::max() / 2);
     released_.notify_all();
 }
 
 bool TItemReadAhead::Claim(size_t index) {
-    uint64_t expected = uint64_t{index} << 2 | kFree;
-    return SlotOf(index).tag.compare_exchange_strong(expected, uint64_t{index} << 2 | kReading);
+    uint32_t expected = Tag(index, kFree);
+    return SlotOf(index).tag.compare_exchange_strong(expected, Tag(index, kReading));
 }
 
 void TItemReadAhead::Read(size_t index, TReader& reader) {
@@ -101,16 +101,17 @@ void TItemReadAhead::Read(size_t index, TReader& reader) {
             reader.graphics->TakeHeld();
         ahead.held.reset();
     }
-    slot.tag.store(uint64_t{index} << 2 | state, std::memory_order_release);
+    slot.tag.store(Tag(index, state), std::memory_order_release);
     slot.tag.notify_all();
 }
 
-void TItemReadAhead::Work(TReader& reader) {
-    while (!stop_.load()) {
-        const size_t index = cursor_.fetch_add(1);
-        if (index >= positions_.size())
-            return;
-        size_t released = released_.load(std::memory_order_acquire);
+void TItemReadAhead::Work(size_t thread) {
+    // Thread t reads the items t, t + n, t + 2n, ... of n readers, and the scan's thread the
+    // items it comes to first. As the slots are a multiple of n, each slot is filled by one
+    // thread only, which frees what it allocated there itself.
+    TReader& reader = *readers_[thread];
+    for (size_t index = thread; index < positions_.size(); index += readers_.size()) {
+        uint32_t released = released_.load(std::memory_order_acquire);
         while (index >= released + slots_.size()) {
             released_.wait(released);
             released = released_.load(std::memory_order_acquire);
@@ -122,19 +123,14 @@ void TItemReadAhead::Work(TReader& reader) {
     }
 }
 
-bool TItemReadAhead::HelpOne(size_t after) {
-    const size_t limit =
-        std::min(positions_.size(), released_.load(std::memory_order_acquire) + slots_.size());
-    size_t index = cursor_.load();
-    while (index < limit) {
-        if (!cursor_.compare_exchange_weak(index, index + 1))
-            continue;
-        if (index > after && Claim(index)) {
-            Read(index, *readers_[0]);
+bool TItemReadAhead::ReadOwnAhead(size_t index) {
+    const size_t n = readers_.size();
+    const size_t limit = std::min<size_t>(positions_.size(), released_.load() + slots_.size());
+    for (size_t own = (index / n + 1) * n; own < limit; own += n)
+        if (Claim(own)) {
+            Read(own, *readers_[0]);
             return true;
         }
-        index = cursor_.load();
-    }
     return false;
 }
 
@@ -148,7 +144,7 @@ TItemAhead* TItemReadAhead::Take(size_t index, int32_t pos) {
     }
     TSlot& slot = SlotOf(index);
     for (;;) {
-        const uint64_t tag = slot.tag.load(std::memory_order_acquire);
+        const uint32_t tag = slot.tag.load(std::memory_order_acquire);
         switch (tag & 3) {
             case kFree:
                 if (!Claim(index))
@@ -158,7 +154,7 @@ TItemAhead* TItemReadAhead::Take(size_t index, int32_t pos) {
                 Read(index, *readers_[0]);
                 break;
             case kReading:
-                if (!HelpOne(index))
+                if (!ReadOwnAhead(index))
                     slot.tag.wait(tag);
                 break;
             case kRead:
@@ -172,10 +168,10 @@ TItemAhead* TItemReadAhead::Take(size_t index, int32_t pos) {
 void TItemReadAhead::Release(size_t index) {
     if (stop_.load() || index >= positions_.size())
         return;
+    // What the slot holds is freed by the thread that fills it next.
     TSlot& slot = SlotOf(index);
-    slot.item.held.reset();
-    slot.tag.store(uint64_t{index + slots_.size()} << 2 | kFree, std::memory_order_release);
-    released_.store(index + 1, std::memory_order_release);
+    slot.tag.store(Tag(index + slots_.size(), kFree), std::memory_order_release);
+    released_.store(static_cast<uint32_t>(index + 1), std::memory_order_release);
     released_.notify_all();
 }
 

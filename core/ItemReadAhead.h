@@ -49,9 +49,10 @@ class TItemReadAhead {
     // A slot serves the items index, index + slots, ...; its tag is the item it serves now
     // (times 4) and that item's state, so that a thread that took an index late cannot claim
     // the slot for a later item.
-    enum State : uint64_t { kFree, kReading, kRead, kFailed };
+    // 32-bit, as waiting on them then needs no system call unless a thread does wait.
+    enum State : uint32_t { kFree, kReading, kRead, kFailed };
     struct TSlot {
-        std::atomic<uint64_t> tag{0};
+        std::atomic<uint32_t> tag{0};
         TItemAhead item;
     };
     // What one reading thread reads into: a grid of one item row, and its graphics reader.
@@ -60,11 +61,16 @@ class TItemReadAhead {
         std::unique_ptr<IHouseGraphicsReader> graphics;
     };
 
+    static uint32_t Tag(size_t index, State state) {
+        return static_cast<uint32_t>(index << 2 | state);
+    }
     TSlot& SlotOf(size_t index) { return slots_[index % slots_.size()]; }
     bool Claim(size_t index);
     void Read(size_t index, TReader& reader);
-    void Work(TReader& reader);
-    bool HelpOne(size_t after);
+    void Work(size_t thread);
+    // While the scan waits for item index, its thread reads one of its own later items ahead;
+    // false when there is none left in the window.
+    bool ReadOwnAhead(size_t index);
     void Stop();
 
     const TFileImages& files_;
@@ -73,8 +79,7 @@ class TItemReadAhead {
     const bool scanReadsInline_;
     std::vector<TSlot> slots_;
     std::vector<std::unique_ptr<TReader>> readers_;  // [0] is the scan thread's own
-    std::atomic<size_t> cursor_{0};                  // the next index a reading thread takes
-    std::atomic<size_t> released_{0};                // the items released, all in front
+    std::atomic<uint32_t> released_{0};              // the items released, all in front
     std::atomic<bool> stop_{false};
     std::vector<std::thread> threads_;
 };
