@@ -13,12 +13,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
 #include "core/ChunkKinds.h"
 #include "core/ContainerState.h"
 #include "core/ContainerValues.h"
+#include "core/Cores.h"
 #include "core/FileImage.h"
 #include "core/Host.h"
 #include "core/ItemParser.h"
@@ -133,6 +136,72 @@ bool HaveAvx2() {
 }
 #endif
 
+// The first ENTRY candidate of [q, end) that is ENTRY, or -1; the TEXTURES tags in front of
+// it are appended to hits.
+int64_t ScanStretch(const uint8_t* data, int64_t q, int64_t end, std::vector<int32_t>& hits) {
+    auto candidate = [&](int64_t at) {
+        if (data[at] == 'E' && std::memcmp(data + at, kEntry.data(), kEntry.size()) == 0)
+            return true;
+        if (data[at] == 'T' && std::memcmp(data + at, kTextures.data(), kTextures.size()) == 0)
+            hits.push_back(static_cast<int32_t>(at));
+        return false;
+    };
+    int64_t hit = -1;
+#if defined(GILDWERK_AVX2_SCAN)
+    if (HaveAvx2())
+        hit = ScanTagsAvx2(data, q, end, candidate);
+#endif
+#if defined(__SSE2__)
+    if (hit < 0)
+        hit = ScanTagsSse2(data, q, end, candidate);
+#endif
+    if (hit < 0)
+        hit = ScanTagsScalar(data, q, end, candidate);
+    return hit;
+}
+
+// A stretch this long is scanned in parts on several threads: behind the last item lie the
+// TEXTURES chunks with the pixel data, most of a container, which the search for one more ENTRY
+// passes in full.
+constexpr int64_t kPartBytes = int64_t{4} << 20;
+
+}  // namespace
+
+int64_t ScanForEntryInParts(const uint8_t* data, int64_t q, int64_t end, int64_t parts,
+                            std::vector<int32_t>& hits) {
+    if (parts < 2)
+        return ScanStretch(data, q, end, hits);
+    std::vector<std::vector<int32_t>> partHits(static_cast<size_t>(parts));
+    std::vector<int64_t> partHit(static_cast<size_t>(parts), -1);
+    auto scan = [&](int64_t j) {
+        const int64_t from = q + (end - q) * j / parts;
+        const int64_t to = q + (end - q) * (j + 1) / parts;
+        partHit[static_cast<size_t>(j)] =
+            ScanStretch(data, from, to, partHits[static_cast<size_t>(j)]);
+    };
+    std::vector<std::thread> threads;
+    int64_t j = 1;
+    try {
+        for (; j < parts; ++j)
+            threads.emplace_back(scan, j);
+    } catch (const std::system_error&) {
+        // The parts without a thread are scanned here.
+    }
+    scan(0);
+    for (int64_t k = j; k < parts; ++k)
+        scan(k);
+    for (std::thread& t : threads)
+        t.join();
+    for (size_t k = 0; k < partHits.size(); ++k) {
+        hits.insert(hits.end(), partHits[k].begin(), partHits[k].end());
+        if (partHit[k] >= 0)
+            return partHit[k];
+    }
+    return -1;
+}
+
+namespace {
+
 // FindTextForward for ENTRY from p (no limit) that also notes every TEXTURES tag it passes.
 bool FindEntryNotingTextures(const TFileImages& files, int32_t& p, TTexturesIndex& index) {
     index.valid = false;
@@ -145,25 +214,14 @@ bool FindEntryNotingTextures(const TFileImages& files, int32_t& p, TTexturesInde
         return FindTextForward(files, files.activeImage, -1, kEntry, p);
     const uint8_t* data = img.Data();
     index.hits.clear();
-    auto candidate = [&](int64_t q) {
-        if (data[q] == 'E' && std::memcmp(data + q, kEntry.data(), kEntry.size()) == 0)
-            return true;
-        if (data[q] == 'T' && std::memcmp(data + q, kTextures.data(), kTextures.size()) == 0)
-            index.hits.push_back(static_cast<int32_t>(q));
-        return false;
-    };
-    int64_t q = p;
-    int64_t hit = -1;
-#if defined(GILDWERK_AVX2_SCAN)
-    if (HaveAvx2())
-        hit = ScanTagsAvx2(data, q, end, candidate);
-#endif
-#if defined(__SSE2__)
-    if (hit < 0)
-        hit = ScanTagsSse2(data, q, end, candidate);
-#endif
-    if (hit < 0)
-        hit = ScanTagsScalar(data, q, end, candidate);
+    // The next item is most often a few bytes away: a long stretch is split only when its first
+    // part holds no ENTRY.
+    const int64_t first = std::min(end, int64_t{p} + kPartBytes);
+    int64_t hit = ScanStretch(data, p, first, index.hits);
+    if (hit < 0 && first < end)
+        hit = ScanForEntryInParts(data, first, end,
+                                  std::min<int64_t>({UsableCores(), 4, (end - first) / kPartBytes}),
+                                  index.hits);
     if (hit >= 0) {
         index = {true, p, static_cast<int32_t>(hit), std::move(index.hits)};
         p = static_cast<int32_t>(hit);

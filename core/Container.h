@@ -2,6 +2,7 @@
 // The item table of a container: one record and one AnlagenGrid row per item, every chunk
 // parsed, and the zoom data bases behind the items.
 #include <cstdint>
+#include <vector>
 
 #include "core/Errors.h"
 
@@ -29,6 +30,12 @@ struct TReadAheadOptions {
     // tests: every item then takes that way, with or without other threads).
     bool scanReadsInline = true;
 };
+
+// The first "ENTRY" starting in [q, end) of data, or -1, with every "TEXTURES" starting in
+// front of it appended to textures in order; the stretch is scanned in `parts` parts at once
+// (one: by this thread alone). data must hold 7 bytes behind end.
+int64_t ScanForEntryInParts(const uint8_t* data, int64_t q, int64_t end, int64_t parts,
+                            std::vector<int32_t>& textures);
 
 // The rows AnlagenGrid needs (items + 1); resets the main progress bar to that maximum.
 int32_t CountItems(const TFileImages& files, IHost& host);

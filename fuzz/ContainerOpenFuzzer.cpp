@@ -52,8 +52,8 @@ std::vector<std::string> Outcome(const std::filesystem::path& file, bool autoChe
     } catch (const GildwerkError& e) {
         out.emplace_back(e.what());
     }
-    for (const TStringGrid* grid : {&ws.container.AnlagenGrid, &ws.graphics.ShadowsGrid,
-                                    &ws.graphics.EffectsGrid})
+    for (const TStringGrid* grid :
+         {&ws.container.AnlagenGrid, &ws.graphics.ShadowsGrid, &ws.graphics.EffectsGrid})
         for (int r = 0; r < grid->RowCount(); ++r)
             for (const std::string& cell : grid->Row(r))
                 out.push_back(cell);

@@ -6,9 +6,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstring>
 #include <random>
 
+#include "core/Container.h"
 #include "core/ContainerState.h"
 #include "core/Errors.h"
 #include "core/Primitives.h"
@@ -164,6 +166,38 @@ TEST(FindTextForward, SameResultsAsAByteByByteScan) {
                   }))
             << "bytes " << ::testing::PrintToString(bytes) << " text " << text << " start " << start
             << " limit " << limit << " loaded " << ws.files.loadedSize;
+    }
+}
+
+// The ENTRY search behind the last item, split into parts scanned at once, finds what a plain
+// scan finds: the first "ENTRY" and the "TEXTURES" in front of it, also where tags straddle the
+// borders of the parts or lie in several parts, and with near misses ("ENTRX", "TEXTURE_").
+TEST(ScanForEntryInParts, SameResultAsAPlainScan) {
+    std::mt19937 rng(5);
+    for (int round = 0; round < 400; ++round) {
+        std::string bytes(64 + rng() % 600, '\0');
+        for (char& c : bytes)
+            c = "ETSYX\0"[rng() % 6];
+        for (int t = static_cast<int>(rng() % 6); t > 0; --t) {
+            const char* tag = std::array{"ENTRY", "TEXTURES", "ENTRX", "TEXTURE_"}[rng() % 4];
+            bytes.replace(rng() % (bytes.size() - 8), std::strlen(tag), tag);
+        }
+        const int64_t end = static_cast<int64_t>(bytes.size()) - 7;
+        const int64_t from = rng() % 16;
+        std::vector<int32_t> expectedHits;
+        int64_t expected = -1;
+        for (int64_t q = from; q < end && expected < 0; ++q)
+            if (bytes.compare(static_cast<size_t>(q), 5, "ENTRY") == 0)
+                expected = q;
+            else if (bytes.compare(static_cast<size_t>(q), 8, "TEXTURES") == 0)
+                expectedHits.push_back(static_cast<int32_t>(q));
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+        for (int64_t parts = 1; parts <= 4; ++parts) {
+            std::vector<int32_t> hits;
+            EXPECT_EQ(ScanForEntryInParts(data, from, end, parts, hits), expected)
+                << "round " << round << ", " << parts << " parts";
+            EXPECT_EQ(hits, expectedHits) << "round " << round << ", " << parts << " parts";
+        }
     }
 }
 

@@ -599,11 +599,20 @@ TEST(OpenContainer, ReadingAheadChangesNothing) {
     EXPECT_GT(failed, 0);
     EXPECT_LT(failed, 24);
 
+    // In a child process, which gives back the memory the opens take, where this one would keep
+    // it for the tests that measure memory after this one.
     test::WriteFile(file, test::LongTextsContainer(8000, 1100));
-    const auto serial = OpenOutcome(file, true);
-    ASSERT_THAT(serial.front(), HasSubstr("bytes of memory, more than a file of"));
-    for (const TReadAheadOptions& way : ways)
-        EXPECT_EQ(OpenOutcome(file, true, true, way), serial) << way.threads << " threads";
+    const test::ChildResult r = test::RunInChild([&] {
+        const auto serial = OpenOutcome(file, true);
+        if (serial.front().find("bytes of memory, more than a file of") == std::string::npos)
+            return "not over the budget: " + serial.front();
+        for (const TReadAheadOptions& way : ways)
+            if (OpenOutcome(file, true, true, way) != serial)
+                return "another outcome with " + std::to_string(way.threads) + " threads";
+        return std::string("the same outcome");
+    });
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.report, "the same outcome");
 }
 
 // Hostile containers: whatever a file of S bytes claims, the open takes at most 8 x S + 64 MB
