@@ -16,6 +16,7 @@ namespace {
 // Items read ahead and not yet taken by the scan, per reading thread, at most: the memory they
 // hold stays small, however far the reading threads could run ahead of a scan that waits.
 constexpr size_t kWindowPerThread = 32;
+constexpr size_t kWakeEvery = 8;
 
 }  // namespace
 
@@ -172,7 +173,10 @@ void TItemReadAhead::Release(size_t index) {
     TSlot& slot = SlotOf(index);
     slot.tag.store(Tag(index + slots_.size(), kFree), std::memory_order_release);
     released_.store(static_cast<uint32_t>(index + 1), std::memory_order_release);
-    released_.notify_all();
+    // A thread waiting for room is woken once per few items, not once per item: it then has
+    // room for several. It never waits for an item the scan waits for, which it has claimed.
+    if ((index + 1) % kWakeEvery == 0)
+        released_.notify_all();
 }
 
 }  // namespace gw
