@@ -501,6 +501,18 @@ std::vector<std::string> WithoutGraphicsGrids(const std::vector<std::string>& ou
     return out;
 }
 
+// A container with every chunk kind and graphics group in its items, and behind them item 2247
+// (a block count AutoCheck corrects) with an effects group.
+std::string SoundContainer(int itemCount, int64_t totalBytes) {
+    ContainerBuilder b = test::LargeContainer(itemCount, totalBytes);
+    test::ItemSpec item = Item(2247);
+    item.house = test::HouseSpec{};
+    item.house->effects = test::GroupSpec{};
+    item.house->effects->title = "fx";
+    b.AddItem(item);
+    return b.Build();
+}
+
 // A copy of a container with up to three places damaged (none in round 0): bytes overwritten
 // or an "ENTRY" or "BSH" tag put in.
 std::string Damaged(std::string bytes, std::mt19937& rng, int round) {
@@ -521,15 +533,7 @@ std::string Damaged(std::string bytes, std::mt19937& rng, int round) {
 // copies of it that end the open at many different places. Without the graphics lists too, the
 // item and colour grids, zoom data bases, lines, progress and messages stay the same.
 TEST(OpenContainer, WithoutRecordsTheGridsAndListsStayTheSame) {
-    ContainerBuilder b = test::LargeContainer(6, 60000);
-    {
-        test::ItemSpec item = Item(2247);  // a block count AutoCheck corrects
-        item.house = test::HouseSpec{};
-        item.house->effects = test::GroupSpec{};
-        item.house->effects->title = "fx";
-        b.AddItem(item);
-    }
-    const std::string good = b.Build();
+    const std::string good = SoundContainer(6, 60000);
     test::TempDir dir;
     std::mt19937 rng(29);
     int failed = 0;
@@ -572,15 +576,7 @@ TEST(OpenContainer, ReadingAheadChangesNothing) {
     mixed.threads = 3;
     const TReadAheadOptions ways[] = {published, publishedOnThreads, mixed};
 
-    ContainerBuilder b = test::LargeContainer(150, 200000);
-    {
-        test::ItemSpec item = Item(2247);
-        item.house = test::HouseSpec{};
-        item.house->effects = test::GroupSpec{};
-        item.house->effects->title = "fx";
-        b.AddItem(item);
-    }
-    const std::string good = b.Build();
+    const std::string good = SoundContainer(150, 200000);
     test::TempDir dir;
     const auto file = dir / "Anlagen.dat";
     std::mt19937 rng(31);
