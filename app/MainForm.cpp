@@ -170,12 +170,6 @@ TForm1::TForm1(Workspace& workspace, GuiHost& guiHost, std::string programDir, Q
     connect(SampleButton, &QPushButton::clicked, this,
             [this] { RunAction(this, [this] { OpenSampleClick(); }); });
     SampleFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName("OpenDialog1");
-    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setNameFilters(
-        {"Anlagen.dat, Anlagen.addon (Anlagen.dat Anlagen.addon)", "Alle Dateien (*)"});
     PfadPanel = new TPanel("PfadPanel", central, 400);
     PfadPanel->SetAlignment(Qt::AlignLeft);
     PfadPanel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -195,7 +189,7 @@ TForm1::TForm1(Workspace& workspace, GuiHost& guiHost, std::string programDir, Q
     ShadowSheet = new ShadowPage(ws);
     CreateSheet = new CreatePage(ws);
     BGruppenSheet = new BGruppenPage(ws);
-    BGruppenSheet->SetOpenDialog(OpenDialog1);
+    BGruppenSheet->SetOpenDialog([this]() -> QFileDialog& { return OpenDialog(); });
     connect(ViewSheet, &ViewPage::ColourTableChanged, PaletteSheet,
             &PalettePage::UpdatePalettePage);
     connect(CreateSheet, &CreatePage::ColourTableChanged, PaletteSheet,
@@ -445,22 +439,35 @@ void TForm1::RefreshGrids() {
     PaletteSheet->ColourGridModel->Refresh();
 }
 
+QFileDialog& TForm1::OpenDialog() {
+    if (!openDialog_) {
+        openDialog_ = new QFileDialog(this);
+        openDialog_->setObjectName("OpenDialog1");
+        openDialog_->setFileMode(QFileDialog::ExistingFile);
+        openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
+        openDialog_->setNameFilters(
+            {"Anlagen.dat, Anlagen.addon (Anlagen.dat Anlagen.addon)", "Alle Dateien (*)"});
+    }
+    return *openDialog_;
+}
+
 void TForm1::OpenButtonClick() {
     if (opening_)
         return;
     // The dialog starts in the container's folder with its name chosen.
     const QString current = PfadPanel->Caption();
     const QFileInfo info(current);
+    QFileDialog& dialog = OpenDialog();
     if (!current.isEmpty() && info.isDir()) {
-        OpenDialog1->setDirectory(info.absoluteFilePath());
+        dialog.setDirectory(info.absoluteFilePath());
     } else if (!current.isEmpty() && info.absoluteDir().exists()) {
-        OpenDialog1->setDirectory(info.absolutePath());
-        OpenDialog1->selectFile(info.fileName());
+        dialog.setDirectory(info.absolutePath());
+        dialog.selectFile(info.fileName());
     }
-    OpenDialog1->setWindowTitle(OpenButton->text().remove('&'));
-    if (OpenDialog1->exec() != QDialog::Accepted)
+    dialog.setWindowTitle(OpenButton->text().remove('&'));
+    if (dialog.exec() != QDialog::Accepted)
         return;
-    const QStringList files = OpenDialog1->selectedFiles();
+    const QStringList files = dialog.selectedFiles();
     if (!files.isEmpty())
         OpenContainerFile(files.first());
 }

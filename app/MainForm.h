@@ -91,7 +91,10 @@ class TForm1 : public QMainWindow {
 
     QPushButton* OpenButton;
     QPushButton* SampleButton;  // "Open sample container", beside the open button
-    QFileDialog* OpenDialog1;
+    // The container's open dialog (objectName OpenDialog1), made on first use: a file dialog
+    // lists and watches its folder from its creation on, which in a large folder took the
+    // time of the event loop while a container was opened.
+    QFileDialog& OpenDialog();
     TPanel* PfadPanel;
     TStringGridModel* AnlagenGridModel;  // over ws.container.AnlagenGrid
     TGridView* AnlagenGrid;              // tag 0
@@ -136,6 +139,7 @@ class TForm1 : public QMainWindow {
     QPointer<TForm2> hexForm_;
     QPointer<TInputForm> inputForm_;
     QPointer<TCompareForm> compareForm_;
+    QFileDialog* openDialog_ = nullptr;
     bool terminated_ = false;
     bool opening_ = false;
     int exitCode_ = 0;

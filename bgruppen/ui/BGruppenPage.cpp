@@ -362,7 +362,7 @@ void BGruppenPage::ReadBGruppeButtonClick() {
     RunAction(this, [this] {
         // The main window's open dialog, set up for this file and given back as it was, so
         // that the container's open finds its own filter again.
-        QFileDialog& dialog = *openDialog_;
+        QFileDialog& dialog = openDialog_();
         struct Restore {
             QFileDialog& d;
             QStringList filters = d.nameFilters();

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,9 @@ class BGruppenPage : public QWidget {
     Q_OBJECT
   public:
     explicit BGruppenPage(Workspace& ws);
-    // The main window's file dialog and the input dialog, which is created after the window.
-    void SetOpenDialog(QFileDialog* dialog) { openDialog_ = dialog; }
+    // The main window's file dialog (made on first use) and the input dialog, which is created
+    // after the window.
+    void SetOpenDialog(std::function<QFileDialog&()> dialog) { openDialog_ = std::move(dialog); }
     void SetInputForm(TInputForm* form) { inputForm_ = form; }
 
     // Fills every grid from the original values (mode 1) or the working data (mode 0).
@@ -87,7 +89,7 @@ class BGruppenPage : public QWidget {
     QPushButton* ResetBGruppeButton;     // tag 1
 
   private:
-    QPointer<QFileDialog> openDialog_;
+    std::function<QFileDialog&()> openDialog_;
     QPointer<TInputForm> inputForm_;
     // The mouse-up handlers; each grid kind has its own, as the click rules differ by kind.
     void ErzGridMouseUp(TGridView* grid, int col, int row);            // tags 50 .. 55

@@ -263,17 +263,6 @@ void TForm2::BuildHexSheet() {
     g->addWidget(SearchFilePanel, 8, 1, 1, 2);
     g->setColumnStretch(1, 1);
 
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName("OpenDialog1");
-    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName("SaveDialog1");
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setNameFilter("Textfiles (*.txt)");
-    SaveDialog1->setDefaultSuffix("txt");
-
     ListMemoModel = new TLineListModel(this);
     ListMemo = new QListView(HexSheet);
     ListMemo->setObjectName("ListMemo");
@@ -683,14 +672,37 @@ void TForm2::RadioButton2Click() {
     SearchFilePanelClick();
 }
 
+QFileDialog& TForm2::OpenDialog() {
+    if (!openDialog_) {
+        openDialog_ = new QFileDialog(this);
+        openDialog_->setObjectName("OpenDialog1");
+        openDialog_->setFileMode(QFileDialog::ExistingFile);
+        openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
+    }
+    return *openDialog_;
+}
+
+QFileDialog& TForm2::SaveDialog() {
+    if (!saveDialog_) {
+        saveDialog_ = new QFileDialog(this);
+        saveDialog_->setObjectName("SaveDialog1");
+        saveDialog_->setFileMode(QFileDialog::AnyFile);
+        saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
+        saveDialog_->setNameFilter("Textfiles (*.txt)");
+        saveDialog_->setDefaultSuffix("txt");
+    }
+    return *saveDialog_;
+}
+
 void TForm2::SearchFilePanelClick() {
+    QFileDialog& dialog = OpenDialog();
     if (fileLoaded_)
-        OpenDialog1->setDirectory(QFileInfo(fileName_).absolutePath());
+        dialog.setDirectory(QFileInfo(fileName_).absolutePath());
     else if (!ws.settings.programDir.empty())
-        OpenDialog1->setDirectory(ToQ(ws.settings.programDir));
-    if (OpenDialog1->exec() != QDialog::Accepted)
+        dialog.setDirectory(ToQ(ws.settings.programDir));
+    if (dialog.exec() != QDialog::Accepted)
         return;
-    const QStringList files = OpenDialog1->selectedFiles();
+    const QStringList files = dialog.selectedFiles();
     if (!files.isEmpty())
         ChooseFile(files.first());
 }
@@ -717,10 +729,11 @@ bool TForm2::ChooseFile(const QString& fileName) {
 }
 
 void TForm2::ListMemoMouseUp() {
-    SaveDialog1->selectFile("List.txt");
-    if (SaveDialog1->exec() != QDialog::Accepted)
+    QFileDialog& dialog = SaveDialog();
+    dialog.selectFile("List.txt");
+    if (dialog.exec() != QDialog::Accepted)
         return;
-    const QStringList files = SaveDialog1->selectedFiles();
+    const QStringList files = dialog.selectedFiles();
     if (!files.isEmpty())
         SaveListTo(files.first());
 }

@@ -130,8 +130,6 @@ class TForm2 : public QWidget {
     QRadioButton* RadioButton1;
     QRadioButton* RadioButton2;
     TPanel* SearchFilePanel;
-    QFileDialog* OpenDialog1;
-    QFileDialog* SaveDialog1;
     QListView* ListMemo;  // the lines of ListMemoModel in a fixed-pitch font
     TLineListModel* ListMemoModel;
     QLabel* ListInfoLabel;  // lines of the last listing, and whether it was cancelled
@@ -169,6 +167,12 @@ class TForm2 : public QWidget {
     void ListingProgress(int64_t done, int64_t total);
     void AddDebugLines(const TextList& lines);
     void ShowFileChoice();
+    // The file dialogs (objectNames OpenDialog1 and SaveDialog1) are made on first use: a
+    // file dialog lists and watches its folder from its creation on.
+    QFileDialog& OpenDialog();
+    QFileDialog& SaveDialog();
+    QFileDialog* openDialog_ = nullptr;
+    QFileDialog* saveDialog_ = nullptr;
 
     int activeImage_ = 0;
     // The file chosen with "File:" is held here, apart from the images the rest of the program

@@ -205,7 +205,7 @@ TEST(BGruppenPage, ErzPriceEditThenSaveInBothModesResetAndRead) {
 
     // A file without the section word is refused with its message; the saved file is read.
     // The read borrows the main window's open dialog and gives it back with its own filter.
-    const QStringList containerFilters = g.w.form1->OpenDialog1->nameFilters();
+    const QStringList containerFilters = g.w.form1->OpenDialog().nameFilters();
     test::WriteFile(dir / "other.dat", "[ANLAGEN]\r\n");
     g.Read(dir / "other.dat");
     ASSERT_EQ(g.boxes.messages.size(), 1u);
@@ -215,7 +215,7 @@ TEST(BGruppenPage, ErzPriceEditThenSaveInBothModesResetAndRead) {
     EXPECT_EQ(g.ws.bgruppen.originalsMode, 0);
     EXPECT_EQ(g.Cell(kErzGridTag, 2, 1), "17");
     EXPECT_EQ(g.boxes.messages.size(), 1u);
-    EXPECT_EQ(g.w.form1->OpenDialog1->nameFilters(), containerFilters);
+    EXPECT_EQ(g.w.form1->OpenDialog().nameFilters(), containerFilters);
 }
 
 // Unsaved edits are shown and never thrown away without a question: not by closing the

@@ -220,7 +220,12 @@ TEST(OpenGui, DamagedContainerKeepsItsRowsAndTheProgramGoesOn) {
 TEST(OpenGui, OpenButtonAsksWithTheDialogInTheContainersFolder) {
     OpenProgram p;
     const QString file = p.Write(Fixture().Build());
+    // A file dialog lists and watches its folder from its creation on; none is made before
+    // the user asks for one, so that a large folder does not slow the open down.
+    EXPECT_TRUE(p.form.findChildren<QFileDialog*>().isEmpty());
+    EXPECT_TRUE(p.w.form2->findChildren<QFileDialog*>().isEmpty());
     ASSERT_TRUE(p.form.OpenContainerFile(file));
+    EXPECT_TRUE(p.form.findChildren<QFileDialog*>().isEmpty());
     const std::string ini = test::ReadFile(p.folder / "Gildwerk.ini");
     const QString log = p.w.form2->DebugMemo->toPlainText();
 
