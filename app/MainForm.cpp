@@ -134,16 +134,12 @@ void ScrollPageContents(QWidget* page) {
     pageLayout->addWidget(area);
 }
 
-// Notes the window's geometry (when given) and an opened container in the settings file. The
-// program goes on when the file cannot be written: what is remembered is a convenience.
-void RememberWindow(const TSettingsState& settings, const QWidget* window,
-                    const std::string& openedFile) {
+// Notes the window's geometry in the settings file. The program goes on when the file cannot
+// be written: what is remembered is a convenience.
+void RememberWindow(const TSettingsState& settings, const QWidget& window) {
     try {
         TWindowSettings w = ReadWindowSettings(settings);
-        if (window)
-            w.geometry = window->saveGeometry().toHex().toStdString();
-        if (!openedFile.empty())
-            AddRecentFile(w, openedFile);
+        w.geometry = window.saveGeometry().toHex().toStdString();
         WriteWindowSettings(settings, w);
     } catch (const std::exception&) {
     }
@@ -483,7 +479,9 @@ bool TForm1::OpenContainerFile(const QString& fileName) {
     }
     PfadPanel->SetCaption(fileName);
     PfadPanel->setToolTip(fileName);
-    const TOpenOptions options{CreateSheet->AutoCheck->isChecked(), true};
+    TOpenOptions options;
+    options.autoCheck = CreateSheet->AutoCheck->isChecked();
+    options.rememberRecent = true;
 
     // Runs around the open, also when it ends with an error: the grids and the palette page
     // show what the open built before the error's message box appears.
@@ -534,8 +532,6 @@ bool TForm1::OpenContainerFile(const QString& fileName) {
         loaded = OpenContainer(ws, PathFromUtf8(ToUtf8(fileName)), options);
     });
     opening_ = false;
-    if (ok && loaded)
-        RememberWindow(ws.settings, nullptr, ToUtf8(fileName));
     return ok && loaded;
 }
 
@@ -596,7 +592,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
         return;
     }
     if (!terminated_)
-        RememberWindow(ws.settings, this, {});
+        RememberWindow(ws.settings, *this);
     QMainWindow::closeEvent(event);
     RunWhenIdle([form = QPointer<TForm1>(this)] {
         if (form)

@@ -15,6 +15,7 @@
 #include "core/Cores.h"
 #include "core/Primitives.h"
 #include "core/Settings.h"
+#include "core/WindowSettings.h"
 #include "graphics/ColourTables.h"
 #include "graphics/GraphicsState.h"
 #include "graphics/TextureBlocks.h"
@@ -102,8 +103,12 @@ bool OpenContainer(Workspace& ws, const std::filesystem::path& path, const TOpen
         BuildItemTable(ws.files, ws.texts, ws.container, ws.Host(), &graphics, options.keepRecords,
                        options.readAhead.value_or(readAhead));
     }
-    if (options.writeSettings)
-        WriteSettings(ws.settings, true);
+    if (options.writeSettings) {
+        TWindowSettings window = ReadWindowSettings(ws.settings);
+        if (loaded && options.rememberRecent)
+            AddRecentFile(window, PathToUtf8(path));
+        WriteWindowSettings(ws.settings, window);
+    }
     ws.container.currentItem = nullptr;
     ws.container.containerBusy = false;
     return loaded;

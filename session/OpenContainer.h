@@ -13,6 +13,9 @@ class Workspace;
 struct TOpenOptions {
     bool autoCheck = true;      // the AutoCheck box at open time
     bool writeSettings = true;  // remember the container in Gildwerk.ini (the GUI)
+    // With writeSettings: a loaded container also goes first in the window's list of recently
+    // opened files, in the same write.
+    bool rememberRecent = false;
     // Keep the item records (itemList). A caller that only reads the grids and lists may do
     // without them: they are then parsed one at a time and not kept.
     bool keepRecords = true;

@@ -123,24 +123,29 @@ const TBshBlock* PreviewPanel::ShownBlock(int i) const {
 
 void PreviewPanel::SetToolTips() {
     const TextList& encodings = ws.texts.BmpEncodingList;
+    // Setting a tip sends an event to the cell: unchanged tips are left alone.
+    auto setTip = [](TImageBox& box, const QString& tip) {
+        if (box.toolTip() != tip)
+            box.setToolTip(tip);
+    };
     for (int i = 0; i < kPreviewCount; ++i) {
         TImageBox* box = previewCells[static_cast<size_t>(i)];
         if (!box)
             continue;
         const TBshBlock* b = ShownBlock(i);
         if (!b || !ws.graphics.render.previewCells[static_cast<size_t>(i)].visible) {
-            box->setToolTip({});
+            setTip(*box, {});
             continue;
         }
         QString encoding = QString::number(b->encoding);
         if (b->encoding < encodings.size())
             encoding += " (" + ToQ(encodings[b->encoding]) + ")";
-        box->setToolTip(QString("Block %1: %2\n%3 \u00d7 %4 Pixel\nKodierung %5")
-                            .arg(i)
-                            .arg(ToQ(ConvertToUtf8(b->name)))
-                            .arg(b->width)
-                            .arg(b->height)
-                            .arg(encoding));
+        setTip(*box, QString("Block %1: %2\n%3 \u00d7 %4 Pixel\nKodierung %5")
+                         .arg(i)
+                         .arg(ToQ(ConvertToUtf8(b->name)))
+                         .arg(b->width)
+                         .arg(b->height)
+                         .arg(encoding));
     }
 }
 
