@@ -98,14 +98,20 @@ class TColourSet {
     bool Index(const TRgbaImage& image, uint8_t* indices) {
         slots_.fill(0);
         count_ = 0;
+        // Sprites hold long runs of one colour (transparent stretches above all): a pixel like
+        // the one before it takes that one's index without a look into the table.
+        TRgba last = 0;
+        int lastIndex = -1;
         for (const TRgba c : image.pixels) {
-            const uint64_t slot = slots_[Hash(c)];
-            int index;
-            if (static_cast<uint32_t>(slot) == c && slot >> 32)
-                index = static_cast<int>(slot >> 32) - 1;
-            else if ((index = Add(c)) < 0)
-                return false;
-            *indices++ = static_cast<uint8_t>(index);
+            if (c != last || lastIndex < 0) {
+                const uint64_t slot = slots_[Hash(c)];
+                if (static_cast<uint32_t>(slot) == c && slot >> 32)
+                    lastIndex = static_cast<int>(slot >> 32) - 1;
+                else if ((lastIndex = Add(c)) < 0)
+                    return false;
+                last = c;
+            }
+            *indices++ = static_cast<uint8_t>(lastIndex);
         }
         return true;
     }

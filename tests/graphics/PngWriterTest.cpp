@@ -12,8 +12,8 @@
 namespace gw {
 namespace {
 
-TRgbaImage TestPicture(int w, int h, uint32_t seed) {
-    TRgbaImage img(w, h, kOpaqueFuchsia);
+TRgbaImage TestPicture(int w, int h, uint32_t seed, TRgba ground = kOpaqueFuchsia) {
+    TRgbaImage img(w, h, ground);
     std::mt19937 rng(seed);
     for (int y = 0; y < h; ++y)
         for (int x = w / 4; x < w - w / 4; ++x)
@@ -51,22 +51,25 @@ THeaderSeen HeaderOf(const std::string& png) {
 TEST(PngWriter, EveryOptionSetReadsBackPixelExact) {
     const TPngOptions options[] = {TPngOptions::Export(), TPngOptions::LibpngDefaults(),
                                    TPngOptions{9, Z_DEFAULT_STRATEGY, PNG_ALL_FILTERS, 100}};
-    for (const auto& [w, h] : {std::pair{1, 1}, std::pair{3, 7}, std::pair{257, 33}}) {
-        const TRgbaImage img = TestPicture(w, h, static_cast<uint32_t>(w * h));
-        for (const auto& o : options) {
-            const std::string png = EncodePng(img, o);
-            ASSERT_EQ(png.substr(1, 3), "PNG");
-            if (!o.palette) {
-                // Colour type 6 (RGBA) at 8 bits in the header.
-                EXPECT_EQ(png[24], 8);
-                EXPECT_EQ(png[25], 6);
+    for (const auto& [w, h] :
+         {std::pair{1, 1}, std::pair{3, 7}, std::pair{8, 2}, std::pair{257, 33}}) {
+        // The ground: runs of one colour, also of the colour whose value is 0.
+        for (const TRgba ground : {kOpaqueFuchsia, TRgba{0}})
+            for (const auto& o : options) {
+                const TRgbaImage img = TestPicture(w, h, static_cast<uint32_t>(w * h), ground);
+                const std::string png = EncodePng(img, o);
+                ASSERT_EQ(png.substr(1, 3), "PNG");
+                if (!o.palette) {
+                    // Colour type 6 (RGBA) at 8 bits in the header.
+                    EXPECT_EQ(png[24], 8);
+                    EXPECT_EQ(png[25], 6);
+                }
+                const auto back = test::ReadPngLibpng(png);
+                ASSERT_TRUE(back);
+                EXPECT_EQ(back->width, w);
+                EXPECT_EQ(back->height, h);
+                EXPECT_TRUE(back->pixels == img.pixels);
             }
-            const auto back = test::ReadPngLibpng(png);
-            ASSERT_TRUE(back);
-            EXPECT_EQ(back->width, w);
-            EXPECT_EQ(back->height, h);
-            EXPECT_TRUE(back->pixels == img.pixels);
-        }
     }
 }
 
