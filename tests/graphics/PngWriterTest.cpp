@@ -73,6 +73,20 @@ TEST(PngWriter, EveryOptionSetReadsBackPixelExact) {
     }
 }
 
+// Runs of one colour of every length from 1 to 40, ending at every place of the writer's
+// four-pixel steps, and the picture's end inside a run: the pixels read back exact.
+TEST(PngWriter, RunsOfEveryLengthReadBackExact) {
+    TRgbaImage img(41, 20);
+    const TRgba colours[] = {kOpaqueFuchsia, Rgba(1, 2, 3), Rgba(1, 2, 3, 0), TRgba{0}};
+    size_t at = 0;
+    for (size_t length = 1; at < img.pixels.size(); ++length)
+        for (size_t k = 0; k < length && at < img.pixels.size(); ++k, ++at)
+            img.pixels[at] = colours[length % std::size(colours)];
+    const auto back = test::ReadPngLibpng(EncodePng(img));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->pixels == img.pixels);
+}
+
 // Up to 256 distinct values the export writes a palette, as few bits per pixel as hold the
 // indices, with alpha values only where some colour is not opaque; above 256 it is RGBA.
 // Both read back to the same pixels.
