@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include "app/GuiHost.h"
 #include "app/MainForm.h"
@@ -258,6 +259,10 @@ TEST(MainWindow, MenuBarCommandsAndCtrlO) {
     emit recent->aboutToShow();
     ASSERT_FALSE(recent->actions().isEmpty());
     EXPECT_TRUE(recent->actions().front()->text().contains(ToQ(sampleFile)));
+    // An open that loads nothing (the file is gone) says so and leaves the list as it was.
+    EXPECT_FALSE(p.form.OpenContainerFile(ToQ(PathToUtf8(p.data / "gone" / "Anlagen.dat"))));
+    EXPECT_EQ(p.boxes.messages.size(), 1u);
+    EXPECT_EQ(ReadWindowSettings(p.ws.settings).recentFiles, std::vector{sampleFile});
 
     // A container dropped onto the window is opened.
     const std::string other = test::SpriteContainer(2).Build();
