@@ -127,6 +127,12 @@ void WritePicture(const TGraphicsContext& gx, TIndexedImage& picture, const fs::
                     EncodeAlphaPng(picture, TPngOptions::ExportIndexed()));
 }
 
+void WritePicture(const TGraphicsContext& gx, TKeyedImage& picture, const fs::path& path) {
+    if (TExportRun* run = gx.graphics.render.exportRun)
+        return run->queue.Submit(picture, path);
+    WriteOutput(gx, path, EncodeKeyedPng(picture, TPngOptions::Export()));
+}
+
 void WriteText(const TGraphicsContext& gx, std::string bytes, const fs::path& path) {
     if (TExportRun* run = gx.graphics.render.exportRun)
         return run->queue.SubmitBytes(std::move(bytes), path);
@@ -137,8 +143,19 @@ void WriteBlockFile(const TGraphicsContext& gx, const TRenderJob& job, const std
     TRenderState& st = gx.graphics.render;
     if (st.exportIndexed)
         WritePicture(gx, st.scratchIndexed, job.directory / PathFromUtf8(name));
+    else if (st.scratchIsKeyed)
+        WritePicture(gx, st.scratchKeyed, job.directory / PathFromUtf8(name));
     else
         WritePicture(gx, st.scratch, job.directory / PathFromUtf8(name));
+}
+
+// A block's picture for the RGBA export: as keys where they tell its pixels apart, which
+// spares the encoder four bytes per pixel and their indexing; else as RGBA.
+void DrawBlockPicture(TRenderState& st, const TBlockPixels& px,
+                      const std::array<uint32_t, 256>& colours, bool alphaCheck) {
+    st.scratchIsKeyed = BlockKeyedInto(st.scratchKeyed, px, colours, alphaCheck);
+    if (!st.scratchIsKeyed)
+        BlockImageInto(st.scratch, px, colours, alphaCheck);
 }
 
 // A block the export cannot write: no entry at this zoom level, no pixels, or not decoded.
@@ -173,7 +190,7 @@ void RenderBlock(const TGraphicsContext& gx, const TRenderJob& job, int i) {
     if (st.exportIndexed)
         BlockIndexedInto(st.scratchIndexed, *px, CurrentColours(gx), st.alphaCheck);
     else
-        BlockImageInto(st.scratch, *px, CurrentColours(gx), st.alphaCheck);
+        DrawBlockPicture(st, *px, CurrentColours(gx), st.alphaCheck);
     WriteBlockFile(gx, job, BlockFileName(job.baseName, i));
     if (job.mode != kRenderShadow && IsTwoByteEncoding(b->encoding)) {
         px = DecodeBlock(gx, *job.group, i, 1, TransparentIndex(gx.graphics),
@@ -181,7 +198,7 @@ void RenderBlock(const TGraphicsContext& gx, const TRenderJob& job, int i) {
         if (st.exportIndexed)
             BlockIndexedInto(st.scratchIndexed, *px, GreyRamp(), true);
         else
-            SecondBlockImageInto(st.scratch, *px);
+            DrawBlockPicture(st, *px, GreyRamp(), true);
         WriteBlockFile(gx, job,
                        BlockFileName(job.baseName, i, job.mode == kRenderEffects ? "se" : "s"));
     }
@@ -358,6 +375,7 @@ struct TReleaseBlockMemory {
         if (scratch) {
             st.scratch = TRgbaImage();
             st.scratchIndexed = TIndexedImage();
+            st.scratchKeyed = TKeyedImage();
         }
     }
 };
@@ -424,6 +442,38 @@ void BlockImageInto(TRgbaImage& out, const TBlockPixels& px,
     // Rows the data never reached are transparent.
     std::fill(out.pixels.begin() + static_cast<ptrdiff_t>(stored) * w, out.pixels.end(),
               kOpaqueFuchsia);
+}
+
+bool BlockKeyedInto(TKeyedImage& out, const TBlockPixels& px,
+                    const std::array<uint32_t, 256>& colours, bool alphaCheck) {
+    const int w = px.width;
+    const int h = px.height;
+    const uint8_t t = px.transparentIndex;
+    out.width = w;
+    out.height = h;
+    out.keys.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (size_t k = 0; k < 256; ++k)
+        out.colours[k] = (colours[k] & 0x00FFFFFFu) | 0xFF000000u;
+    out.colours[t] = kOpaqueFuchsia;
+    const size_t stride = static_cast<size_t>(px.Stride());
+    const int stored = std::min(px.storedRows, h);
+    // One row at a time, without branches, so that the compiler can take many cells a step.
+    const uint8_t checkAlpha = alphaCheck ? 0 : 1;
+    uint8_t untold = 0;
+    for (int y = 0; y < stored && !untold; ++y) {
+        const uint8_t* idx = px.index.data() + static_cast<size_t>(y) * stride;
+        const uint8_t* tr = px.transparent.data() + static_cast<size_t>(y) * stride;
+        const uint8_t* al = px.alpha.data() + static_cast<size_t>(y) * stride;
+        uint8_t* keys = out.keys.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        for (int x = 0; x < w; ++x) {
+            const uint8_t drawn = tr[x] == 0;
+            keys[x] = drawn ? idx[x] : t;
+            untold |= drawn & ((idx[x] == t) | (checkAlpha & (al[x] != 255)));
+        }
+    }
+    // Rows the data never reached are transparent.
+    std::fill(out.keys.begin() + static_cast<ptrdiff_t>(stored) * w, out.keys.end(), t);
+    return untold == 0;
 }
 
 void BlockIndexedInto(TIndexedImage& out, const TBlockPixels& px,

@@ -49,6 +49,8 @@ struct TRenderState {
     std::optional<std::string> exportUserPanel;
     TRgbaImage scratch;            // reused for every block image of an export, released at its end
     TIndexedImage scratchIndexed;  // the same for the indexed export
+    TKeyedImage scratchKeyed;      // the block pictures BlockKeyedInto could draw
+    bool scratchIsKeyed = false;   // the last block picture is scratchKeyed, not scratch
     // Export options beside the default files: each block as an indexed PNG (its table as
     // the palette, the index plane as the pixels); each item's group as one sprite sheet
     // with its frame list instead of one file per block.
@@ -84,6 +86,12 @@ TRgbaImage BlockImage(const TBlockPixels& px, const std::array<uint32_t, 256>& c
 // them, and whether the indices carry it all.
 void BlockIndexedInto(TIndexedImage& out, const TBlockPixels& px,
                       const std::array<uint32_t, 256>& colours, bool alphaCheck);
+// The picture BlockImageInto draws, as keys: the drawn cells' indices, and the transparent
+// index for the transparent cells, whose colour the key table gives as opaque fuchsia. False,
+// leaving `out` unfinished, where the keys cannot tell the pixels apart: a drawn cell with the
+// transparent index, or, without alphaCheck, one whose alpha is below 255.
+bool BlockKeyedInto(TKeyedImage& out, const TBlockPixels& px,
+                    const std::array<uint32_t, 256>& colours, bool alphaCheck);
 // The grey ramp (index k is grey k) the second pictures of two-byte blocks are drawn with.
 const std::array<uint32_t, 256>& GreyRamp();
 

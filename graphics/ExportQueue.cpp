@@ -44,6 +44,12 @@ void TExportQueue::Run(TJob& job) {
                 job.bytes = png.size();
                 break;
             }
+            case TJobKind::Keyed: {
+                const std::string& png = encoder.EncodeKeyed(job.keyed, TPngOptions::Export());
+                job.staged.emplace(job.path, png, TFileSync::None);
+                job.bytes = png.size();
+                break;
+            }
             case TJobKind::Indexed: {
                 const std::string& png =
                     encoder.EncodeIndexed(job.indexed, TPngOptions::ExportIndexed());
@@ -134,6 +140,14 @@ void TExportQueue::Submit(TIndexedImage& picture, std::filesystem::path path) {
     });
 }
 
+void TExportQueue::Submit(TKeyedImage& picture, std::filesystem::path path) {
+    const size_t bytes = picture.keys.size();
+    Queue(std::move(path), bytes, [&](TJob& job) {
+        job.kind = TJobKind::Keyed;
+        std::swap(job.keyed, picture);
+    });
+}
+
 void TExportQueue::SubmitBytes(std::string bytes, std::filesystem::path path) {
     const size_t size = bytes.size();
     Queue(std::move(path), size, [&](TJob& job) {
@@ -216,6 +230,8 @@ void TExportQueue::Pump(bool waitAll, bool waitOne) {
                 if (job->indexed.index.capacity() + job->indexed.alpha.capacity() >
                     kKeepPictureBytes)
                     job->indexed = TIndexedImage();
+                if (job->keyed.keys.capacity() > kKeepPictureBytes)
+                    job->keyed = TKeyedImage();
                 if (job->text.capacity() > kKeepPictureBytes)
                     std::string().swap(job->text);
                 try {

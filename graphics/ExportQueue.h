@@ -44,6 +44,8 @@ class TExportQueue final : public IHost {
     // The same for an indexed picture (EncodeIndexed); unless its alpha is carried by the
     // indices, its alpha plane follows as AlphaPictureName(path), installed right after it.
     void Submit(TIndexedImage& picture, std::filesystem::path path);
+    // The same for a keyed picture (EncodeKeyed).
+    void Submit(TKeyedImage& picture, std::filesystem::path path);
     // A file of the given bytes (a sheet's frame list), in its turn among the pictures.
     void SubmitBytes(std::string bytes, std::filesystem::path path);
     // Installs every queued file and shows every queued line, in order. Throws as Submit.
@@ -55,11 +57,12 @@ class TExportQueue final : public IHost {
     int64_t BytesWritten() const { return bytes_; }
 
   private:
-    enum class TJobKind { Rgba, Indexed, Bytes };
+    enum class TJobKind { Rgba, Indexed, Keyed, Bytes };
     struct TJob {
         TJobKind kind = TJobKind::Rgba;
         TRgbaImage picture;
         TIndexedImage indexed;
+        TKeyedImage keyed;
         std::string text;
         std::filesystem::path path;
         std::optional<TStagedFile> staged;

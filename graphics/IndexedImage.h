@@ -11,6 +11,24 @@
 
 namespace gw {
 
+// An RGBA picture kept as one key per pixel into a table of 256 colours: the export's block
+// pictures, whose pixels take one colour per palette index. Encoded, it gives the file its RGBA
+// picture gives, without the four bytes per pixel and their indexing.
+struct TKeyedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> keys;         // row after row, width cells each
+    std::array<TRgba, 256> colours{};  // each key's colour, alpha included
+
+    // The RGBA picture the keys stand for.
+    TRgbaImage Rgba() const {
+        TRgbaImage out(width, height);
+        for (size_t k = 0; k < keys.size() && k < out.pixels.size(); ++k)
+            out.pixels[k] = colours[keys[k]];
+        return out;
+    }
+};
+
 struct TIndexedImage {
     int width = 0;
     int height = 0;

@@ -115,6 +115,26 @@ class TColourSet {
         }
         return true;
     }
+    // The same for a keyed picture, whose at most 256 keys give at most 256 colours: a key's
+    // colour is looked up once, where the key first appears.
+    void IndexKeys(const TKeyedImage& image, uint8_t* indices) {
+        slots_.fill(0);
+        count_ = 0;
+        std::array<int16_t, 256> indexOfKey;
+        indexOfKey.fill(-1);
+        for (const uint8_t key : image.keys) {
+            int index = indexOfKey[key];
+            if (index < 0) {
+                const TRgba c = image.colours[key];
+                const uint64_t slot = slots_[Hash(c)];
+                index = static_cast<uint32_t>(slot) == c && slot >> 32
+                            ? static_cast<int>(slot >> 32) - 1
+                            : Add(c);
+                indexOfKey[key] = static_cast<int16_t>(index);
+            }
+            *indices++ = static_cast<uint8_t>(index);
+        }
+    }
     int Count() const { return count_; }
     TRgba Colour(int i) const { return colours_[static_cast<size_t>(i)]; }
 
@@ -348,6 +368,33 @@ void CheckSize(int width, int height, size_t cells) {
 
 }  // namespace
 
+const std::string& TPngEncoder::EncodeKeyed(const TKeyedImage& image, const TPngOptions& options) {
+    CheckSize(image.width, image.height, image.keys.size());
+    // Without a palette the file holds the RGBA pixels themselves.
+    if (!options.palette)
+        return Encode(image.Rgba(), options);
+    TState& st = *state_;
+    THeader* h = &st.header;
+    *h = THeader{};
+    h->width = image.width;
+    h->height = image.height;
+    st.indices.resize(image.keys.size());
+    st.colours.IndexKeys(image, st.indices.data());
+    MakePalette(st, *h);
+    const auto w = static_cast<size_t>(image.width);
+    st.rows.resize(static_cast<size_t>(image.height));
+    for (size_t y = 0; y < st.rows.size(); ++y)
+        st.rows[y] = st.indices.data() + y * w;
+    st.out.clear();
+    st.message[0] = 0;
+    const bool ok = EncodeRaw(&st, h, &options, st.rows.data());
+    if (st.indices.capacity() > kKeepBytes)
+        std::vector<uint8_t>().swap(st.indices);
+    if (!ok)
+        throw FileError(std::string("PNG encoding failed: ") + st.message);
+    return st.out;
+}
+
 const std::string& TPngEncoder::EncodeIndexed(const TIndexedImage& image,
                                               const TPngOptions& options) {
     CheckSize(image.width, image.height, image.index.size());
@@ -403,6 +450,11 @@ const std::string& TPngEncoder::EncodeGrey(int width, int height, const std::vec
 std::string EncodeIndexedPng(const TIndexedImage& image, const TPngOptions& options) {
     thread_local TPngEncoder encoder;
     return encoder.EncodeIndexed(image, options);
+}
+
+std::string EncodeKeyedPng(const TKeyedImage& image, const TPngOptions& options) {
+    thread_local TPngEncoder encoder;
+    return encoder.EncodeKeyed(image, options);
 }
 
 std::string EncodeAlphaPng(const TIndexedImage& image, const TPngOptions& options) {

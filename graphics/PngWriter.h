@@ -57,6 +57,9 @@ class TPngEncoder {
     // its indices as the pixels. Throws as Encode.
     const std::string& EncodeIndexed(const TIndexedImage& image,
                                      const TPngOptions& options = TPngOptions::ExportIndexed());
+    // The keyed picture's file: byte for byte the one Encode writes for image.Rgba().
+    const std::string& EncodeKeyed(const TKeyedImage& image,
+                                   const TPngOptions& options = TPngOptions::Export());
     // A plane of bytes (width x height, row after row) as an 8-bit greyscale picture.
     const std::string& EncodeGrey(int width, int height, const std::vector<uint8_t>& plane,
                                   const TPngOptions& options = TPngOptions::ExportIndexed());
@@ -69,6 +72,10 @@ class TPngEncoder {
 
 // The PNG file of the image, in memory, encoded by this thread's encoder. Throws as Encode.
 std::string EncodePng(const TRgbaImage& image, const TPngOptions& options = TPngOptions::Export());
+
+// The same for a keyed picture.
+std::string EncodeKeyedPng(const TKeyedImage& image,
+                           const TPngOptions& options = TPngOptions::Export());
 
 // The PNG files of an indexed picture, encoded by this thread's encoder: the indexed picture
 // and, unless alphaCarried, its alpha plane as greyscale. Throws as Encode.

@@ -563,6 +563,77 @@ TEST(BlockPreview, IsThePreviewOfTheFullPicture) {
     }
 }
 
+// A block picture kept as keys is written byte for byte as its RGBA picture, also where the
+// colour table repeats colours or holds opaque fuchsia (the colour of the transparent cells).
+// The keys are refused exactly where they cannot tell the pixels apart: a drawn cell with the
+// transparent index, or without AlphaCheck one that is not opaque.
+TEST(BlockKeyedInto, WritesTheFileOfTheFullPicture) {
+    std::array<uint32_t, 256> colours;
+    for (uint32_t k = 0; k < 256; ++k)
+        colours[k] = Rgba(static_cast<uint8_t>(k % 50), static_cast<uint8_t>(k % 7),
+                          static_cast<uint8_t>(k % 3), static_cast<uint8_t>(k));
+    colours[9] = kOpaqueFuchsia;
+    struct Case {
+        int width, height, storedRows;
+    };
+    const Case cases[] = {{1, 1, 1}, {5, 3, 3}, {33, 20, 20}, {17, 9, 0}, {6, 40, 20}, {61, 7, 7}};
+    enum Planes { Tellable, OneDrawnTransparentIndex, OneTranslucent, Random };
+    std::mt19937 rng(11);
+    TPngEncoder encoder;
+    TKeyedImage keyed;
+    for (const auto& c : cases)
+        for (const Planes planes : {Tellable, OneDrawnTransparentIndex, OneTranslucent, Random})
+            for (const bool alphaCheck : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << c.width << " x " << c.height << " (" << c.storedRows
+                             << " rows), planes " << planes << (alphaCheck ? ", opaque" : ""));
+                constexpr uint8_t t = 3;
+                TBlockPixels px;
+                px.Reset(c.width, c.height, t);
+                const auto cells =
+                    static_cast<size_t>(c.storedRows) * static_cast<size_t>(px.Stride());
+                px.storedRows = c.storedRows;
+                px.index.resize(cells);
+                px.transparent.resize(cells);
+                px.alpha.resize(cells);
+                for (size_t i = 0; i < cells; ++i) {
+                    px.transparent[i] = rng() % 3 == 0;
+                    px.index[i] = px.transparent[i] ? t : static_cast<uint8_t>(rng() % 40);
+                    if (planes != Random && px.index[i] == t && !px.transparent[i])
+                        px.index[i] = 4;
+                    px.alpha[i] = px.transparent[i]  ? 0
+                                  : planes == Random ? static_cast<uint8_t>(rng() % 4 * 85)
+                                                     : 255;
+                }
+                // The last drawn cell of the first row breaks the rule of its kind.
+                for (int x = c.storedRows > 0 ? c.width - 1 : -1; x >= 0; --x)
+                    if (!px.transparent[static_cast<size_t>(x)]) {
+                        if (planes == OneDrawnTransparentIndex)
+                            px.index[static_cast<size_t>(x)] = t;
+                        if (planes == OneTranslucent)
+                            px.alpha[static_cast<size_t>(x)] = 128;
+                        break;
+                    }
+                bool tellable = true;
+                for (int y = 0; y < c.storedRows; ++y)
+                    for (int x = 0; x < c.width; ++x) {
+                        const size_t i = static_cast<size_t>(y * px.Stride() + x);
+                        if (!px.transparent[i] &&
+                            (px.index[i] == t || (!alphaCheck && px.alpha[i] != 255)))
+                            tellable = false;
+                    }
+                const TRgbaImage full = BlockImage(px, colours, alphaCheck);
+                ASSERT_EQ(BlockKeyedInto(keyed, px, colours, alphaCheck), tellable);
+                if (!tellable)
+                    continue;
+                EXPECT_TRUE(keyed.Rgba().pixels == full.pixels);
+                const std::string expected = EncodePng(full);
+                EXPECT_EQ(encoder.EncodeKeyed(keyed), expected);
+                EXPECT_EQ(encoder.EncodeKeyed(keyed, TPngOptions::LibpngDefaults()),
+                          EncodePng(full, TPngOptions::LibpngDefaults()));
+            }
+}
+
 // Previews of 8 blocks of 4096 x 4096 pixels whose data reaches their last row: each is made
 // small right after decoding, so what is left is 8 small pictures, and the planes of the last
 // block are given back; the item view's previews alike. The export writes such blocks one at
@@ -580,7 +651,8 @@ TEST(BlockPreview, LargeBlocksLeaveOnlyTheirPreviews) {
     const TRenderState& st = ws.graphics.render;
     auto released = [&] {
         return st.planes.index.capacity() == 0 && st.planes.transparent.capacity() == 0 &&
-               st.planes.alpha.capacity() == 0 && st.scratch.pixels.capacity() == 0;
+               st.planes.alpha.capacity() == 0 && st.scratch.pixels.capacity() == 0 &&
+               st.scratchKeyed.keys.capacity() == 0;
     };
 
     const auto previews = RenderGroupPreviews(ws.ForGraphics(), *ws.container.currentItem, 0);
