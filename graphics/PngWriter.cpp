@@ -317,6 +317,29 @@ void MakePalette(TPngEncoder::TState& st, THeader& h) {
 
 }  // namespace
 
+namespace {
+
+// Ends an encode whose pixels are st.indices into the colours of st.colours: the palette, the
+// rows, the file. The index plane of a huge picture is not kept for the next one.
+const std::string& EncodeColourIndices(TPngEncoder::TState& st, const TPngOptions& options) {
+    THeader* h = &st.header;
+    MakePalette(st, *h);
+    const auto w = static_cast<size_t>(h->width);
+    st.rows.resize(static_cast<size_t>(h->height));
+    for (size_t y = 0; y < st.rows.size(); ++y)
+        st.rows[y] = st.indices.data() + y * w;
+    st.out.clear();
+    st.message[0] = 0;
+    const bool ok = EncodeRaw(&st, h, &options, st.rows.data());
+    if (st.indices.capacity() > kKeepBytes)
+        std::vector<uint8_t>().swap(st.indices);
+    if (!ok)
+        throw FileError(std::string("PNG encoding failed: ") + st.message);
+    return st.out;
+}
+
+}  // namespace
+
 TPngEncoder::TPngEncoder() : state_(std::make_unique<TState>()) {}
 TPngEncoder::~TPngEncoder() = default;
 
@@ -329,22 +352,15 @@ const std::string& TPngEncoder::Encode(const TRgbaImage& image, const TPngOption
     *h = THeader{};
     h->width = image.width;
     h->height = image.height;
-    const auto w = static_cast<size_t>(image.width);
-    st.rows.resize(static_cast<size_t>(image.height));
-    bool indexed = false;
     if (options.palette) {
         st.indices.resize(image.pixels.size());
-        indexed = st.colours.Index(image, st.indices.data());
+        if (st.colours.Index(image, st.indices.data()))
+            return EncodeColourIndices(st, options);
     }
-    if (indexed) {
-        MakePalette(st, *h);
-        for (size_t y = 0; y < st.rows.size(); ++y)
-            st.rows[y] = st.indices.data() + y * w;
-    } else {
-        for (int y = 0; y < image.height; ++y)
-            st.rows[static_cast<size_t>(y)] =
-                reinterpret_cast<png_bytep>(const_cast<TRgba*>(image.Row(y)));
-    }
+    st.rows.resize(static_cast<size_t>(image.height));
+    for (int y = 0; y < image.height; ++y)
+        st.rows[static_cast<size_t>(y)] =
+            reinterpret_cast<png_bytep>(const_cast<TRgba*>(image.Row(y)));
     st.out.clear();
     st.message[0] = 0;
     const bool ok = EncodeRaw(&st, h, &options, st.rows.data());
@@ -380,19 +396,7 @@ const std::string& TPngEncoder::EncodeKeyed(const TKeyedImage& image, const TPng
     h->height = image.height;
     st.indices.resize(image.keys.size());
     st.colours.IndexKeys(image, st.indices.data());
-    MakePalette(st, *h);
-    const auto w = static_cast<size_t>(image.width);
-    st.rows.resize(static_cast<size_t>(image.height));
-    for (size_t y = 0; y < st.rows.size(); ++y)
-        st.rows[y] = st.indices.data() + y * w;
-    st.out.clear();
-    st.message[0] = 0;
-    const bool ok = EncodeRaw(&st, h, &options, st.rows.data());
-    if (st.indices.capacity() > kKeepBytes)
-        std::vector<uint8_t>().swap(st.indices);
-    if (!ok)
-        throw FileError(std::string("PNG encoding failed: ") + st.message);
-    return st.out;
+    return EncodeColourIndices(st, options);
 }
 
 const std::string& TPngEncoder::EncodeIndexed(const TIndexedImage& image,
