@@ -230,20 +230,34 @@ namespace {
     throw FileError(std::string(what) + " " + PathToUtf8(path) + ": " + std::strerror(err));
 }
 
-// Follows symbolic links from path to the name they finally lead to, which need not exist.
-std::filesystem::path FinalTarget(const std::filesystem::path& path) {
-    std::filesystem::path target = path;
+// The file a write to path ends in, which need not exist: path with its symbolic links
+// followed. `found` tells whether it exists, and `status` is then its status.
+struct TFinalTarget {
+    std::filesystem::path path;
+    bool found = false;
+    struct stat status {};
+};
+
+TFinalTarget FinalTarget(const std::filesystem::path& path) {
+    TFinalTarget target{path};
     for (int depth = 0;; ++depth) {
-        struct stat st {};
-        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        if (::lstat(target.path.c_str(), &target.status) != 0) {
+            // A link to nowhere: its target is made.
+            if (errno != ENOENT)
+                FailOn("Cannot write file", path, errno);
             return target;
+        }
+        if (!S_ISLNK(target.status.st_mode)) {
+            target.found = true;
+            return target;
+        }
         if (depth == 40)
             FailOn("Cannot write file", path, ELOOP);
         std::error_code ec;
-        const std::filesystem::path next = std::filesystem::read_symlink(target, ec);
+        const std::filesystem::path next = std::filesystem::read_symlink(target.path, ec);
         if (ec)
             FailOn("Cannot write file", path, ec.value());
-        target = next.is_absolute() ? next : target.parent_path() / next;
+        target.path = next.is_absolute() ? next : target.path.parent_path() / next;
     }
 }
 
@@ -366,11 +380,10 @@ TStagedFile::TStagedFile(const std::filesystem::path& path, std::string_view byt
                          bool unnamed)
     : impl_(std::make_unique<TImpl>()) {
     impl_->path = path;
-    const std::filesystem::path target = FinalTarget(path);
-    struct stat old {};
-    const bool replacing = ::stat(target.c_str(), &old) == 0;
-    if (!replacing && errno != ENOENT)
-        FailOn("Cannot write file", path, errno);
+    const TFinalTarget final = FinalTarget(path);
+    const std::filesystem::path& target = final.path;
+    const struct stat& old = final.status;
+    const bool replacing = final.found;
     if (replacing) {
         if (!S_ISREG(old.st_mode))
             throw FileError("Cannot write file " + PathToUtf8(path) + ": it is " +

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -89,6 +90,17 @@ class TArena {
 // The distinct colours of a picture, up to 256, in an open-addressed table. A slot holds the
 // colour in its low half and its index + 1 in its high half (0: empty), so that a pixel whose
 // colour is known costs one multiplication, one load and one comparison.
+// to[i] = table[from[i]] for n bytes. GCC would assemble vectors from single bytes here, which
+// takes more instructions than the plain loop.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-vectorize")))
+#endif
+void MapBytes(const uint8_t* from, size_t n, const std::array<uint8_t, 256>& table, uint8_t* to) {
+#pragma GCC unroll 8
+    for (size_t i = 0; i < n; ++i)
+        to[i] = table[from[i]];
+}
+
 class TColourSet {
   public:
     static constexpr int kMax = 256;
@@ -115,25 +127,36 @@ class TColourSet {
         }
         return true;
     }
-    // The same for a keyed picture, whose at most 256 keys give at most 256 colours: a key's
-    // colour is looked up once, where the key first appears.
+    // The same for a keyed picture, whose at most 256 keys give at most 256 colours: each key's
+    // colour is looked up once, in the order the keys first appear, and the pixels then take
+    // their key's index from a table.
     void IndexKeys(const TKeyedImage& image, uint8_t* indices) {
         slots_.fill(0);
         count_ = 0;
-        std::array<int16_t, 256> indexOfKey;
-        indexOfKey.fill(-1);
-        for (const uint8_t key : image.keys) {
-            int index = indexOfKey[key];
-            if (index < 0) {
-                const TRgba c = image.colours[key];
-                const uint64_t slot = slots_[Hash(c)];
-                index = static_cast<uint32_t>(slot) == c && slot >> 32
-                            ? static_cast<int>(slot >> 32) - 1
-                            : Add(c);
-                indexOfKey[key] = static_cast<int16_t>(index);
-            }
-            *indices++ = static_cast<uint8_t>(index);
+        const uint8_t* keys = image.keys.data();
+        const size_t n = image.keys.size();
+        // A scan from the back leaves each key's first position.
+        constexpr size_t kAbsent = SIZE_MAX;
+        std::array<size_t, 256> first;
+        first.fill(kAbsent);
+#pragma GCC unroll 8
+        for (size_t i = n; i > 0; --i)
+            first[keys[i - 1]] = i - 1;
+        std::array<uint8_t, 256> present;
+        int kinds = 0;
+        for (int k = 0; k < 256; ++k)
+            if (first[static_cast<size_t>(k)] != kAbsent)
+                present[static_cast<size_t>(kinds++)] = static_cast<uint8_t>(k);
+        std::sort(present.begin(), present.begin() + kinds, [&first](uint8_t a, uint8_t b) {
+            return first[a] < first[b];
+        });
+        std::array<uint8_t, 256> indexOfKey{};
+        for (int k = 0; k < kinds; ++k) {
+            const uint8_t key = present[static_cast<size_t>(k)];
+            // At most 256 keys: Add always finds a place.
+            indexOfKey[key] = static_cast<uint8_t>(Add(image.colours[key]));
         }
+        MapBytes(keys, n, indexOfKey, indices);
     }
     int Count() const { return count_; }
     TRgba Colour(int i) const { return colours_[static_cast<size_t>(i)]; }
@@ -266,6 +289,9 @@ bool EncodeRaw(TPngEncoder::TState* st, const THeader* h, const TPngOptions* o, 
                  h->bitDepth, h->colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
                  PNG_FILTER_TYPE_BASE);
     if (h->colourType == PNG_COLOR_TYPE_PALETTE) {
+        // Every index the callers give is below the palette's size, so libpng's scan of each
+        // row for one beyond it is left out.
+        png_set_check_for_invalid_index(png, 0);
         png_set_PLTE(png, info, h->palette, h->paletteSize);
         if (h->transparentEntries > 0)
             png_set_tRNS(png, info, h->alpha, h->transparentEntries, nullptr);
