@@ -147,9 +147,8 @@ class TColourSet {
         for (int k = 0; k < 256; ++k)
             if (first[static_cast<size_t>(k)] != kAbsent)
                 present[static_cast<size_t>(kinds++)] = static_cast<uint8_t>(k);
-        std::sort(present.begin(), present.begin() + kinds, [&first](uint8_t a, uint8_t b) {
-            return first[a] < first[b];
-        });
+        std::sort(present.begin(), present.begin() + kinds,
+                  [&first](uint8_t a, uint8_t b) { return first[a] < first[b]; });
         std::array<uint8_t, 256> indexOfKey{};
         for (int k = 0; k < kinds; ++k) {
             const uint8_t key = present[static_cast<size_t>(k)];
@@ -158,13 +157,19 @@ class TColourSet {
         }
         MapBytes(keys, n, indexOfKey, indices);
     }
-    int Count() const { return count_; }
-    TRgba Colour(int i) const { return colours_[static_cast<size_t>(i)]; }
+    int Count() const {
+        return count_;
+    }
+    TRgba Colour(int i) const {
+        return colours_[static_cast<size_t>(i)];
+    }
 
   private:
     static constexpr uint32_t kSlots = 1024;
     static constexpr uint32_t kMask = kSlots - 1;
-    static uint32_t Hash(TRgba c) { return (c * 0x9E3779B1u) >> 22; }
+    static uint32_t Hash(TRgba c) {
+        return (c * 0x9E3779B1u) >> 22;
+    }
 
     // The colour's index, added when new; -1 when it would be one too many.
     int Add(TRgba c) {
