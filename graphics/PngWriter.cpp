@@ -87,9 +87,15 @@ class TArena {
     size_t used_ = 0;
 };
 
-// The distinct colours of a picture, up to 256, in an open-addressed table. A slot holds the
-// colour in its low half and its index + 1 in its high half (0: empty), so that a pixel whose
-// colour is known costs one multiplication, one load and one comparison.
+// first[key] = the position where the key first appears in the n keys, for every key that
+// does; the others stay as they are.
+void FirstPositions(const uint8_t* keys, size_t n, std::array<size_t, 256>& first) {
+    // From the back, so that the first position is the one that stays.
+#pragma GCC unroll 8
+    for (size_t i = n; i > 0; --i)
+        first[keys[i - 1]] = i - 1;
+}
+
 // to[i] = table[from[i]] for n bytes. GCC would assemble vectors from single bytes here, which
 // takes more instructions than the plain loop.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -101,6 +107,9 @@ void MapBytes(const uint8_t* from, size_t n, const std::array<uint8_t, 256>& tab
         to[i] = table[from[i]];
 }
 
+// The distinct colours of a picture, up to 256, in an open-addressed table. A slot holds the
+// colour in its low half and its index + 1 in its high half (0: empty), so that a pixel whose
+// colour is known costs one multiplication, one load and one comparison.
 class TColourSet {
   public:
     static constexpr int kMax = 256;
@@ -135,13 +144,10 @@ class TColourSet {
         count_ = 0;
         const uint8_t* keys = image.keys.data();
         const size_t n = image.keys.size();
-        // A scan from the back leaves each key's first position.
         constexpr size_t kAbsent = SIZE_MAX;
         std::array<size_t, 256> first;
         first.fill(kAbsent);
-#pragma GCC unroll 8
-        for (size_t i = n; i > 0; --i)
-            first[keys[i - 1]] = i - 1;
+        FirstPositions(keys, n, first);
         std::array<uint8_t, 256> present;
         int kinds = 0;
         for (int k = 0; k < 256; ++k)
@@ -157,19 +163,13 @@ class TColourSet {
         }
         MapBytes(keys, n, indexOfKey, indices);
     }
-    int Count() const {
-        return count_;
-    }
-    TRgba Colour(int i) const {
-        return colours_[static_cast<size_t>(i)];
-    }
+    int Count() const { return count_; }
+    TRgba Colour(int i) const { return colours_[static_cast<size_t>(i)]; }
 
   private:
     static constexpr uint32_t kSlots = 1024;
     static constexpr uint32_t kMask = kSlots - 1;
-    static uint32_t Hash(TRgba c) {
-        return (c * 0x9E3779B1u) >> 22;
-    }
+    static uint32_t Hash(TRgba c) { return (c * 0x9E3779B1u) >> 22; }
 
     // The colour's index, added when new; -1 when it would be one too many.
     int Add(TRgba c) {
