@@ -143,11 +143,14 @@ BENCHMARK(BM_PlainLibpngDefault)->ArgName("replace")->Arg(0)->Arg(1)->Unit(bench
 
 // Encoding alone (in memory) with the settings the export could use: zlib level, row filters
 // (0 none, 1 all with libpng's adaptive choice), zlib strategy (0 default, 1 run-length,
-// 2 filtered), palette where the colours fit (0 no, 1 yes).
+// 2 filtered), palette where the colours fit (0 no, 1 yes), and libdeflate in place of zlib at
+// the level given first (0 no, 1 yes: unfiltered rows).
 void BM_EncodeSettings(benchmark::State& state) {
     ExportData& d = Data();
     TPngOptions o;
     o.compressionLevel = static_cast<int>(state.range(0));
+    if (state.range(4) != 0)
+        o.deflateLevel = static_cast<int>(state.range(0));
     o.filters = state.range(1) ? PNG_ALL_FILTERS : PNG_FILTER_NONE;
     o.strategy = state.range(2) == 1   ? Z_RLE
                  : state.range(2) == 2 ? Z_FILTERED
@@ -164,19 +167,23 @@ void BM_EncodeSettings(benchmark::State& state) {
     SetCounters(state, bytes);
 }
 BENCHMARK(BM_EncodeSettings)
-    ->ArgNames({"level", "filters", "strategy", "palette"})
-    ->Args({1, 0, 1, 0})
-    ->Args({2, 0, 0, 0})
-    ->Args({6, 1, 2, 0})
-    ->Args({1, 0, 0, 1})
-    ->Args({1, 0, 1, 1})
-    ->Args({2, 0, 0, 1})
-    ->Args({3, 0, 0, 1})
-    ->Args({4, 0, 0, 1})
-    ->Args({6, 0, 0, 1})
-    ->Args({9, 0, 0, 1})
-    ->Args({2, 1, 0, 1})
-    ->Args({6, 1, 0, 1})
+    ->ArgNames({"level", "filters", "strategy", "palette", "libdeflate"})
+    ->Args({1, 0, 1, 0, 0})
+    ->Args({2, 0, 0, 0, 0})
+    ->Args({6, 1, 2, 0, 0})
+    ->Args({1, 0, 0, 1, 0})
+    ->Args({1, 0, 1, 1, 0})
+    ->Args({2, 0, 0, 1, 0})
+    ->Args({3, 0, 0, 1, 0})
+    ->Args({4, 0, 0, 1, 0})
+    ->Args({6, 0, 0, 1, 0})
+    ->Args({9, 0, 0, 1, 0})
+    ->Args({2, 1, 0, 1, 0})
+    ->Args({6, 1, 0, 1, 0})
+    ->Args({1, 0, 0, 1, 1})
+    ->Args({2, 0, 0, 1, 1})
+    ->Args({4, 0, 0, 1, 1})
+    ->Args({6, 0, 0, 1, 1})
     ->Unit(benchmark::kMillisecond);
 
 // libpng's defaults in memory, for the same comparison without the file system.

@@ -1,7 +1,7 @@
 #include "graphics/PngWriter.h"
 
+#include <libdeflate.h>
 #include <png.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -18,19 +18,14 @@ namespace gw {
 
 TPngOptions TPngOptions::Export() {
     TPngOptions o;
-    o.compressionLevel = 2;
-    o.strategy = Z_DEFAULT_STRATEGY;
-    o.filters = PNG_FILTER_NONE;
     o.bufferSize = 1 << 16;
     o.palette = true;
-    o.fitMemLevel = true;
+    o.deflateLevel = 1;
     return o;
 }
 
 TPngOptions TPngOptions::ExportIndexed() {
-    TPngOptions o = Export();
-    o.compressionLevel = 1;
-    return o;
+    return Export();
 }
 
 namespace {
@@ -206,8 +201,14 @@ struct THeader {
 
 }  // namespace
 
-// Memory an encoder keeps from one picture to the next at most for its index plane.
+// Memory an encoder keeps from one picture to the next at most for each of its planes.
 constexpr size_t kKeepBytes = size_t{4} << 20;
+
+namespace {
+struct TCompressorFree {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+}  // namespace
 
 struct TPngEncoder::TState {
     THeader header;
@@ -216,6 +217,13 @@ struct TPngEncoder::TState {
     std::string out;
     std::vector<png_bytep> rows;
     std::vector<uint8_t> indices;
+    // With a libdeflate level: the rows as the IDAT data holds them, and that data compressed,
+    // of which the first `deflatedSize` bytes are this picture's (0: libpng compresses).
+    std::vector<uint8_t> stream;
+    std::vector<uint8_t> deflated;
+    size_t deflatedSize = 0;
+    std::unique_ptr<libdeflate_compressor, TCompressorFree> compressor;
+    int compressorLevel = -1;
     char message[256] = {};
 };
 
@@ -253,6 +261,70 @@ void OnPngWrite(png_structp png, png_bytep data, size_t length) {
 
 void OnPngFlush(png_structp) {}
 
+// Bytes per IDAT chunk where the options do not say: libpng's own default.
+constexpr size_t kIdatBytes = 8192;
+
+// n bytes of v, which grows to hold them and keeps its memory for the next picture.
+uint8_t* Room(std::vector<uint8_t>& v, size_t n) {
+    if (v.size() < n)
+        v.resize(n);
+    return v.data();
+}
+
+// Packs a row of one index per byte into bitDepth (1, 2 or 4) bits per pixel, the first pixel
+// in the high bits. Only an index's low bitDepth bits count.
+void PackRow(const uint8_t* row, size_t width, int bitDepth, uint8_t* out) {
+    const int perByte = 8 / bitDepth;
+    const auto mask = static_cast<uint8_t>((1u << bitDepth) - 1);
+    for (size_t x = 0; x < width; x += static_cast<size_t>(perByte)) {
+        unsigned byte = 0;
+        for (int k = 0; k < perByte; ++k) {
+            const size_t at = x + static_cast<size_t>(k);
+            byte = byte << bitDepth | (at < width ? row[at] & mask : 0u);
+        }
+        *out++ = static_cast<uint8_t>(byte);
+    }
+}
+
+// Whether libdeflate compresses this picture's data: where the options ask for it and the
+// rows' bytes are the file's (an RGBA pixel is R G B A in memory only on little-endian
+// machines).
+bool DeflatesWhole(const THeader& h, const TPngOptions& o) {
+    return o.deflateLevel != TPngOptions::kKeep &&
+           (h.colourType != PNG_COLOR_TYPE_RGB_ALPHA || std::endian::native == std::endian::little);
+}
+
+// The picture's IDAT data into st.deflated: every row with filter byte 0 in front, its
+// indices packed to the bit depth, compressed in one call. Throws bad_alloc.
+void DeflateRows(TPngEncoder::TState& st, const THeader& h, int level) {
+    const int channels = h.colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : 1;
+    const auto width = static_cast<size_t>(h.width);
+    const size_t rowBytes = (width * static_cast<size_t>(channels * h.bitDepth) + 7) / 8;
+    const size_t total = static_cast<size_t>(h.height) * (rowBytes + 1);
+    uint8_t* out = Room(st.stream, total);
+    for (const png_bytep row : st.rows) {
+        *out++ = 0;
+        if (h.bitDepth == 8)
+            std::memcpy(out, row, rowBytes);
+        else
+            PackRow(row, width, h.bitDepth, out);
+        out += rowBytes;
+    }
+    level = std::clamp(level, 0, 12);
+    if (!st.compressor || st.compressorLevel != level) {
+        st.compressor.reset(libdeflate_alloc_compressor(level));
+        st.compressorLevel = level;
+        if (!st.compressor)
+            throw std::bad_alloc();
+    }
+    const size_t bound = libdeflate_zlib_compress_bound(st.compressor.get(), total);
+    st.deflatedSize = libdeflate_zlib_compress(st.compressor.get(), st.stream.data(), total,
+                                               Room(st.deflated, bound), bound);
+    // The bound always holds the data.
+    if (st.deflatedSize == 0)
+        throw FileError("PNG encoding failed: the compressed pixel data did not fit its bound");
+}
+
 // Every libpng call lives in this frame, which holds no object with a destructor: a longjmp
 // back to its setjmp is safe. Returns false with st->message set on failure. The arena gives
 // every allocation, so nothing needs destroying on either way out.
@@ -280,16 +352,6 @@ bool EncodeRaw(TPngEncoder::TState* st, const THeader* h, const TPngOptions* o, 
         png_set_filter(png, PNG_FILTER_TYPE_BASE, o->filters);
     if (o->bufferSize != TPngOptions::kKeep)
         png_set_compression_buffer_size(png, static_cast<size_t>(o->bufferSize));
-    if (o->fitMemLevel) {
-        // A hash table of at least twice as many entries as the data has bytes, and a symbol
-        // buffer larger than the data: one deflate block, as at the default level. Pictures of
-        // 8 KB of data and more keep the default.
-        const int channels = h->colourType == PNG_COLOR_TYPE_PALETTE ? 1 : 4;
-        const uint64_t rowBytes = (uint64_t(h->width) * uint64_t(channels * h->bitDepth) + 7) / 8;
-        const uint64_t dataBytes = uint64_t(h->height) * (rowBytes + 1);
-        const int level = std::clamp(static_cast<int>(std::bit_width(dataBytes)) - 6, 1, 8);
-        png_set_compression_mem_level(png, level);
-    }
     png_set_IHDR(png, info, static_cast<png_uint_32>(h->width), static_cast<png_uint_32>(h->height),
                  h->bitDepth, h->colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
                  PNG_FILTER_TYPE_BASE);
@@ -302,6 +364,15 @@ bool EncodeRaw(TPngEncoder::TState* st, const THeader* h, const TPngOptions* o, 
             png_set_tRNS(png, info, h->alpha, h->transparentEntries, nullptr);
     }
     png_write_info(png, info);
+    if (st->deflatedSize > 0) {
+        const size_t chunk = o->bufferSize > 0 ? static_cast<size_t>(o->bufferSize) : kIdatBytes;
+        const png_byte* data = st->deflated.data();
+        for (size_t at = 0; at < st->deflatedSize; at += chunk)
+            png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), data + at,
+                            std::min(chunk, st->deflatedSize - at));
+        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
+        return true;
+    }
     if (h->colourType == PNG_COLOR_TYPE_PALETTE) {
         if (h->bitDepth < 8)
             png_set_packing(png);  // one index per byte in, bitDepth bits per pixel out
@@ -350,8 +421,34 @@ void MakePalette(TPngEncoder::TState& st, THeader& h) {
 
 namespace {
 
+// The planes of a huge picture are not kept for the next one.
+void Release(TPngEncoder::TState& st) {
+    for (std::vector<uint8_t>* v : {&st.indices, &st.stream, &st.deflated})
+        if (v->capacity() > kKeepBytes)
+            std::vector<uint8_t>().swap(*v);
+}
+
+// The file of st.header's picture with the rows st.rows points to.
+const std::string& WriteRows(TPngEncoder::TState& st, const TPngOptions& options) {
+    st.out.clear();
+    st.message[0] = 0;
+    st.deflatedSize = 0;
+    try {
+        if (DeflatesWhole(st.header, options))
+            DeflateRows(st, st.header, options.deflateLevel);
+    } catch (...) {
+        Release(st);
+        throw;
+    }
+    const bool ok = EncodeRaw(&st, &st.header, &options, st.rows.data());
+    Release(st);
+    if (!ok)
+        throw FileError(std::string("PNG encoding failed: ") + st.message);
+    return st.out;
+}
+
 // Ends an encode whose pixels are st.indices into the colours of st.colours: the palette, the
-// rows, the file. The index plane of a huge picture is not kept for the next one.
+// rows, the file.
 const std::string& EncodeColourIndices(TPngEncoder::TState& st, const TPngOptions& options) {
     THeader* h = &st.header;
     MakePalette(st, *h);
@@ -359,14 +456,7 @@ const std::string& EncodeColourIndices(TPngEncoder::TState& st, const TPngOption
     st.rows.resize(static_cast<size_t>(h->height));
     for (size_t y = 0; y < st.rows.size(); ++y)
         st.rows[y] = st.indices.data() + y * w;
-    st.out.clear();
-    st.message[0] = 0;
-    const bool ok = EncodeRaw(&st, h, &options, st.rows.data());
-    if (st.indices.capacity() > kKeepBytes)
-        std::vector<uint8_t>().swap(st.indices);
-    if (!ok)
-        throw FileError(std::string("PNG encoding failed: ") + st.message);
-    return st.out;
+    return WriteRows(st, options);
 }
 
 }  // namespace
@@ -392,15 +482,7 @@ const std::string& TPngEncoder::Encode(const TRgbaImage& image, const TPngOption
     for (int y = 0; y < image.height; ++y)
         st.rows[static_cast<size_t>(y)] =
             reinterpret_cast<png_bytep>(const_cast<TRgba*>(image.Row(y)));
-    st.out.clear();
-    st.message[0] = 0;
-    const bool ok = EncodeRaw(&st, h, &options, st.rows.data());
-    // The index plane of a huge picture is not kept for the next one.
-    if (st.indices.capacity() > kKeepBytes)
-        std::vector<uint8_t>().swap(st.indices);
-    if (!ok)
-        throw FileError(std::string("PNG encoding failed: ") + st.message);
-    return st.out;
+    return WriteRows(st, options);
 }
 
 namespace {
@@ -454,11 +536,7 @@ const std::string& TPngEncoder::EncodeIndexed(const TIndexedImage& image,
     st.rows.resize(static_cast<size_t>(image.height));
     for (size_t y = 0; y < st.rows.size(); ++y)
         st.rows[y] = const_cast<png_bytep>(image.index.data() + y * w);
-    st.out.clear();
-    st.message[0] = 0;
-    if (!EncodeRaw(&st, h, &options, st.rows.data()))
-        throw FileError(std::string("PNG encoding failed: ") + st.message);
-    return st.out;
+    return WriteRows(st, options);
 }
 
 const std::string& TPngEncoder::EncodeGrey(int width, int height, const std::vector<uint8_t>& plane,
@@ -475,11 +553,7 @@ const std::string& TPngEncoder::EncodeGrey(int width, int height, const std::vec
     st.rows.resize(static_cast<size_t>(height));
     for (size_t y = 0; y < st.rows.size(); ++y)
         st.rows[y] = const_cast<png_bytep>(plane.data() + y * w);
-    st.out.clear();
-    st.message[0] = 0;
-    if (!EncodeRaw(&st, h, &options, st.rows.data()))
-        throw FileError(std::string("PNG encoding failed: ") + st.message);
-    return st.out;
+    return WriteRows(st, options);
 }
 
 std::string EncodeIndexedPng(const TIndexedImage& image, const TPngOptions& options) {

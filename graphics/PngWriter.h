@@ -14,7 +14,7 @@
 
 namespace gw {
 
-// zlib and filter settings of an encode. kKeep leaves libpng's own default in place.
+// Compression and filter settings of an encode. kKeep leaves libpng's own default in place.
 struct TPngOptions {
     static constexpr int kKeep = -100;
     int compressionLevel = kKeep;  // zlib level 0 .. 9
@@ -22,25 +22,26 @@ struct TPngOptions {
     int filters = kKeep;           // PNG_FILTER_NONE, PNG_ALL_FILTERS, ...
     int bufferSize = kKeep;        // bytes per IDAT chunk
     bool palette = false;          // indexed colour where the colours fit in 256
-    // zlib's hash table and symbol buffer no larger than the picture's data needs (its memory
-    // level): zlib clears the table for every picture, 64 KB at the default level.
-    bool fitMemLevel = false;
+    // libdeflate's level (0 .. 12) for the pixel data, in place of libpng's zlib stream: the
+    // rows go unfiltered and are compressed whole in one call, which takes less than half of
+    // zlib's time for smaller data. The zlib settings above then do not apply.
+    int deflateLevel = kKeep;
 
     // Nothing set: exactly what a plain libpng encode of the RGBA pixels does.
     static TPngOptions LibpngDefaults() { return {}; }
     // What the export uses. Sprites are mostly long runs of one colour (the fuchsia ground,
     // flat walls) from a table of at most 256 colours: as palette indices without row filters
-    // a fast zlib level finds the runs at a fraction of the default's time, in smaller files.
+    // libdeflate's fastest level finds the runs at a fraction of the default's time, in
+    // smaller files.
     static TPngOptions Export();
-    // The indexed export: always 256 palette entries at 8 bits, so its data is larger than the
-    // default's packed palettes; zlib's fastest level keeps it at least as fast as the default
-    // export for a few per cent more bytes.
+    // The indexed export: always 256 palette entries at 8 bits, with the export's settings.
     static TPngOptions ExportIndexed();
 };
 
-// Encodes pictures one after another, keeping all of its memory (libpng's and zlib's state,
-// the rows, the output) from one picture to the next: an encode allocates nothing once the
-// encoder has seen a picture as large. One per thread; not to be shared between threads.
+// Encodes pictures one after another, keeping all of its memory (libpng's, zlib's and
+// libdeflate's state, the rows, the output) from one picture to the next: an encode allocates
+// nothing once the encoder has seen a picture as large. One per thread; not to be shared between
+// threads.
 class TPngEncoder {
   public:
     TPngEncoder();

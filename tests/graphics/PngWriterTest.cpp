@@ -48,9 +48,24 @@ THeaderSeen HeaderOf(const std::string& png) {
     return {png[24], png[25], png.find("tRNS") != std::string::npos};
 }
 
+// The sizes of the file's IDAT chunks, in order.
+std::vector<uint32_t> IdatSizes(const std::string& png) {
+    std::vector<uint32_t> sizes;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const auto* p = reinterpret_cast<const uint8_t*>(png.data() + at);
+        const uint32_t length = uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | p[2] << 8 | p[3];
+        if (png.compare(at + 4, 4, "IDAT") == 0)
+            sizes.push_back(length);
+        at += 12 + length;
+    }
+    return sizes;
+}
+
 TEST(PngWriter, EveryOptionSetReadsBackPixelExact) {
+    // libdeflate's pixel data in chunks of at most 100 bytes, also for RGBA pictures.
     const TPngOptions options[] = {TPngOptions::Export(), TPngOptions::LibpngDefaults(),
-                                   TPngOptions{9, Z_DEFAULT_STRATEGY, PNG_ALL_FILTERS, 100}};
+                                   TPngOptions{9, Z_DEFAULT_STRATEGY, PNG_ALL_FILTERS, 100},
+                                   TPngOptions{.bufferSize = 100, .deflateLevel = 6}};
     for (const auto& [w, h] :
          {std::pair{1, 1}, std::pair{3, 7}, std::pair{8, 2}, std::pair{257, 33}}) {
         // The ground: runs of one colour, also of the colour whose value is 0.
@@ -63,6 +78,12 @@ TEST(PngWriter, EveryOptionSetReadsBackPixelExact) {
                     // Colour type 6 (RGBA) at 8 bits in the header.
                     EXPECT_EQ(png[24], 8);
                     EXPECT_EQ(png[25], 6);
+                }
+                const std::vector<uint32_t> idat = IdatSizes(png);
+                ASSERT_FALSE(idat.empty());
+                if (o.bufferSize == 100) {
+                    EXPECT_LE(*std::max_element(idat.begin(), idat.end()), 100u);
+                    EXPECT_EQ(idat.size() > 1, w == 257) << w;
                 }
                 const auto back = test::ReadPngLibpng(png);
                 ASSERT_TRUE(back);
