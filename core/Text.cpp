@@ -242,7 +242,7 @@ TFinalTarget FinalTarget(const std::filesystem::path& path) {
     TFinalTarget target{path};
     for (int depth = 0;; ++depth) {
         if (::lstat(target.path.c_str(), &target.status) != 0) {
-            // A link to nowhere: its target is made.
+            // Nothing there yet, or a link to nowhere: the write makes the file.
             if (errno != ENOENT)
                 FailOn("Cannot write file", path, errno);
             return target;
