@@ -393,6 +393,21 @@ std::array<TChunkDesc, kChunkKindCount> DescsWithRecordPlaces() {
                         d.directEnd, f.offset + int64_t{f.step} * int64_t(f.count - 1) + f.Width());
             }
         }
+        for (size_t i = 0; i < d.fields.size(); ++i) {
+            const TFieldDesc& f = d.fields[i];
+            TFieldStep& step = d.steps.emplace_back();
+            const bool number = f.type == TFieldType::Byte || f.type == TFieldType::Word ||
+                                f.type == TFieldType::Int32 || f.type == TFieldType::Single;
+            if (number && !f.chunkSize && f.HasOffset() && f.recordOffset >= 0 && f.count == 1)
+                step.kind = TFieldStep::Copy;
+            step.type = f.type;
+            step.showGrid = i == d.lastGridField;
+            step.condition = f.condition;
+            step.offset = f.offset;
+            step.recordOffset = f.recordOffset;
+            step.atMost = f.atMost;
+            step.field = static_cast<uint32_t>(i);
+        }
     }
     return descs;
 }

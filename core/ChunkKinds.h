@@ -152,6 +152,21 @@ struct TFieldDesc {
 
 using TChunkReader = void (*)(const TChunkRead& chunk);
 
+// How the parser reads one field of a chunk, in a few bytes: a single number the record keeps
+// in place (Copy) is copied straight from the image where the chunk's direct fields all lie in
+// it; everything else is read from its full description.
+struct TFieldStep {
+    enum Kind : uint8_t { Copy, Described };
+    Kind kind = Described;
+    TFieldType type = TFieldType::Int32;
+    bool showGrid = false;  // the grid cells are written once this field is read
+    TFieldCondition condition;
+    int32_t offset = kNoOffset;
+    int32_t recordOffset = -1;
+    int64_t atMost = std::numeric_limits<int64_t>::max();
+    uint32_t field = 0;  // its index in the chunk's fields
+};
+
 struct TChunkDesc {
     TChunkKind kind{};
     std::string_view name;  // the identifier as IDENTIFIERS.txt ships it; `show`'s key
@@ -174,6 +189,8 @@ struct TChunkDesc {
     // The index of the last field with a grid column (fields.size() when none has one): the
     // grid cells are written once it is read.
     size_t lastGridField = 0;
+    // The fields in the order they are read, as the parser steps through them.
+    std::vector<TFieldStep> steps;
 
     int Number() const { return static_cast<int>(kind); }
     int32_t SizeOffset() const { return header == TChunkHeader::Small ? 6 : 12; }

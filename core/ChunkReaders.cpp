@@ -170,8 +170,9 @@ void ShowInGrid(const TChunkRead& c) {
 // Matches the zero-terminated text at pos against a type list. Returns the text's full length.
 // The text ends inside its item (before behind): one running on into the items behind it would
 // be measured again by each of them.
-int64_t MatchTypeText(const TFileImages& files, int64_t pos, int64_t behind, const TextList& list,
+int64_t MatchTypeText(const TParseContext& ctx, int64_t pos, int64_t behind, const TextList& list,
                       int& line, std::string& kept) {
+    const TFileImages& files = ctx.files;
     const TFileImage& img = files.images[kContainerImage];
     const int64_t stop = std::min<int64_t>(behind, static_cast<int64_t>(img.Length()));
     const void* zero = pos >= 0 && pos < stop
@@ -186,7 +187,8 @@ int64_t MatchTypeText(const TFileImages& files, int64_t pos, int64_t behind, con
     }
     const auto* bytes = reinterpret_cast<const char*>(img.Data() + pos);
     const int64_t len = static_cast<const char*>(zero) - bytes;
-    line = FindTypeLine(list, std::string_view(bytes, static_cast<size_t>(len)));
+    const std::string_view text(bytes, static_cast<size_t>(len));
+    line = ctx.typeLines ? ctx.typeLines->Find(list, text) : FindTypeLine(list, text);
     kept = line >= 0 ? std::string(bytes, static_cast<size_t>(std::min<int64_t>(len, 20))) : "";
     return len;
 }
@@ -201,28 +203,75 @@ uint8_t GridCoordinate(float v) {
 
 }  // namespace
 
+namespace {
+
+// One field read from its description.
+void ReadDescribedField(const TChunkRead& c, const TFieldDesc& field, const uint8_t* chunk) {
+    if (field.chunkSize) {
+        StoreSize(c, field);
+    } else if (field.type == TFieldType::Table) {
+        ReadTable(c, field);
+    } else if (field.HasOffset() && field.condition.Holds(c.size) &&
+               !(chunk &&
+                 CopyField(chunk + field.offset, field.step, field.count, field, c.item))) {
+        for (size_t i = 0; i < field.count; ++i)
+            ReadValue(c.ctx.files, c.p + field.offset + int64_t{field.step} * int64_t(i), field,
+                      field.Place(c.item, i));
+    }
+}
+
+// A single number copied from the chunk into the record, as ReadValue stores it. False where
+// ReadValue refuses the value (an int32 that is negative and not -1).
+bool CopyOne(const uint8_t* src, const TFieldStep& step, TItemRecord& item) {
+    uint8_t* dst = reinterpret_cast<uint8_t*>(&item) + step.recordOffset;
+    switch (step.type) {
+        case TFieldType::Byte: {
+            const auto v = static_cast<uint8_t>(std::min<int64_t>(src[0], step.atMost));
+            std::memcpy(dst, &v, sizeof v);
+            return true;
+        }
+        case TFieldType::Word: {
+            const auto v =
+                static_cast<uint16_t>(std::min<int64_t>(src[0] | src[1] << 8, step.atMost));
+            std::memcpy(dst, &v, sizeof v);
+            return true;
+        }
+        case TFieldType::Int32: {
+            const uint32_t bits = container::detail::Le32(src);
+            if ((bits & 0x80000000u) != 0 && bits != 0xFFFFFFFFu)
+                return false;
+            const auto v =
+                static_cast<int32_t>(std::min<int64_t>(static_cast<int32_t>(bits), step.atMost));
+            std::memcpy(dst, &v, sizeof v);
+            return true;
+        }
+        case TFieldType::Single: {
+            const uint32_t bits = container::detail::Le32(src);
+            std::memcpy(dst, &bits, sizeof bits);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 void ReadChunkFields(const TChunkRead& c) {
     const std::vector<TFieldDesc>& fields = c.chunk.fields;
     // One check for the fields the record keeps in place; the others are read value by value.
     const TFileImage& img = c.ctx.files.images[kContainerImage];
     const uint8_t* chunk =
         c.chunk.directEnd > 0 && img.Contains(c.p, c.chunk.directEnd) ? img.Data() + c.p : nullptr;
-    // The grid cells are written together, once the last value they show is read.
-    const size_t lastShown = c.chunk.lastGridField;
-    for (size_t f = 0; f < fields.size(); ++f) {
-        const TFieldDesc& field = fields[f];
-        if (field.chunkSize) {
-            StoreSize(c, field);
-        } else if (field.type == TFieldType::Table) {
-            ReadTable(c, field);
-        } else if (field.HasOffset() && field.condition.Holds(c.size) &&
-                   !(chunk &&
-                     CopyField(chunk + field.offset, field.step, field.count, field, c.item))) {
-            for (size_t i = 0; i < field.count; ++i)
-                ReadValue(c.ctx.files, c.p + field.offset + int64_t{field.step} * int64_t(i), field,
-                          field.Place(c.item, i));
+    for (const TFieldStep& step : c.chunk.steps) {
+        if (step.kind == TFieldStep::Copy && chunk) {
+            if (step.condition.Holds(c.size) && !CopyOne(chunk + step.offset, step, c.item))
+                ReadDescribedField(c, fields[step.field], nullptr);
+        } else {
+            ReadDescribedField(c, fields[step.field], chunk);
         }
-        if (f == lastShown)
+        // The grid cells are written together, once the last value they show is read.
+        if (step.showGrid)
             ShowInGrid(c);
     }
 }
@@ -230,7 +279,7 @@ void ReadChunkFields(const TChunkRead& c) {
 void ReadTypeText(const TChunkRead& c, TTypeTextChunk& chunk) {
     int line = -1;
     std::string kept;
-    const int64_t len = MatchTypeText(c.ctx.files, c.p + c.chunk.DataStart(), c.item.entry.Behind(),
+    const int64_t len = MatchTypeText(c.ctx, c.p + c.chunk.DataStart(), c.item.entry.Behind(),
                                       c.ctx.texts.*c.chunk.typeList, line, kept);
     if (line >= 0) {
         chunk.lineNumber = line;
@@ -248,7 +297,7 @@ void ReadTypeTextPair(const TChunkRead& c, TTypeTextPairChunk& chunk) {
     for (size_t i = 0; i < 2; ++i) {
         int line = -1;
         std::string kept;
-        const int64_t len = MatchTypeText(c.ctx.files, at, c.item.entry.Behind(),
+        const int64_t len = MatchTypeText(c.ctx, at, c.item.entry.Behind(),
                                           c.ctx.texts.*c.chunk.typeList, line, kept);
         chunk.lineNumber[i] = line >= 0 ? line : 0;
         chunk.text[i] = line >= 0 ? std::move(kept) : "UNUSED";

@@ -436,7 +436,8 @@ void BuildItemTable(const TFileImages& files, const TTextLists& texts, TContaine
     const TextList& ids = texts.IdentifierList;
     for (const TChunkDesc& chunk : ChunkDescs())
         ListLine(ids, chunk.Number(), "IDENTIFIERS.txt");
-    const TParseContext parse{files, texts, grid};
+    const TTypeLineIndex typeLines(texts);
+    const TParseContext parse{files, texts, grid, &typeLines};
     int32_t lastScanPos = pos;
     int n = 0;
     TReusedRecord reused(container);

@@ -53,4 +53,45 @@ inline float Single(const TFileImages& files, int64_t pos) {
     return ReadSingle(files, 0, pos);
 }
 
+// The values of a header of `bytes` bytes at pos, with one check for all of them: where the
+// header lies wholly in the image, each value is read straight from it; else each read is checked
+// as above, so that the first one outside reports the error. A 4-byte value Int refuses is read
+// by Int either way.
+class THeader {
+  public:
+    THeader(const TFileImages& files, int64_t pos, int64_t bytes)
+        : files_(files), pos_(pos), b_(detail::At(files, pos, bytes)) {}
+
+    int32_t Int(int64_t offset) const {
+        if (b_) {
+            const uint32_t v = detail::Le32(b_ + offset);
+            if (v == 0xFFFFFFFFu)
+                return -1;
+            if ((v & 0x80000000u) == 0)
+                return static_cast<int32_t>(v);
+        }
+        return container::Int(files_, pos_ + offset);
+    }
+    uint16_t Word(int64_t offset) const {
+        return b_ ? static_cast<uint16_t>(b_[offset] | (b_[offset + 1] << 8))
+                  : container::Word(files_, pos_ + offset);
+    }
+    uint8_t Byte(int64_t offset) const {
+        return b_ ? b_[offset] : container::Byte(files_, pos_ + offset);
+    }
+    float Single(int64_t offset) const {
+        if (!b_)
+            return container::Single(files_, pos_ + offset);
+        const uint32_t v = detail::Le32(b_ + offset);
+        float f;
+        std::memcpy(&f, &v, sizeof f);
+        return f;
+    }
+
+  private:
+    const TFileImages& files_;
+    int64_t pos_;
+    const uint8_t* b_;
+};
+
 }  // namespace gw::container

@@ -1,5 +1,6 @@
 #include "core/ItemParser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -23,6 +24,39 @@ int FindTypeLine(const TextList& list, std::string_view text) {
             list[i].compare(0, text.size(), text) == 0)
             return static_cast<int>(i);
     return -1;
+}
+
+TTypeLineIndex::TTypeLineIndex(const TTextLists& texts) {
+    for (const TChunkDesc& chunk : ChunkDescs()) {
+        if (!chunk.typeList)
+            continue;
+        const TextList* list = &(texts.*chunk.typeList);
+        if (std::any_of(lists_.begin(), lists_.end(),
+                        [&](const TSorted& s) { return s.list == list; }))
+            continue;
+        TSorted& sorted = lists_.emplace_back();
+        sorted.list = list;
+        for (size_t i = 0; i < list->size(); ++i)
+            sorted.lines.emplace_back((*list)[i], static_cast<int>(i));
+        std::sort(sorted.lines.begin(), sorted.lines.end());
+    }
+}
+
+int TTypeLineIndex::Find(const TextList& list, std::string_view text) const {
+    for (const TSorted& s : lists_) {
+        if (s.list != &list)
+            continue;
+        if (text.empty())
+            return -1;
+        // The lines that begin with text follow one another from the first not below it.
+        int line = -1;
+        auto it = std::lower_bound(s.lines.begin(), s.lines.end(), std::pair(text, -1));
+        for (; it != s.lines.end() && it->first.starts_with(text); ++it)
+            if (line < 0 || it->second < line)
+                line = it->second;
+        return line;
+    }
+    return FindTypeLine(list, text);
 }
 
 int64_t ZTextLength(const TFileImages& files, int64_t pos) {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/Text.h"
 
@@ -61,12 +63,30 @@ struct TScanState {
     IHouseGraphicsReader* graphics = nullptr;  // HAEUSER is not read without one
 };
 
+// The lines of the type lists the chunks are matched against, sorted, so that FindTypeLine's
+// answer takes a few comparisons. Made from the lists as they are; a list changed afterwards
+// needs a new index.
+class TTypeLineIndex {
+  public:
+    explicit TTypeLineIndex(const TTextLists& texts);
+    // FindTypeLine(list, text), for a list of the index; other lists are searched line by line.
+    int Find(const TextList& list, std::string_view text) const;
+
+  private:
+    struct TSorted {
+        const TextList* list;
+        std::vector<std::pair<std::string_view, int>> lines;  // by text, then by line
+    };
+    std::vector<TSorted> lists_;
+};
+
 // What the parser reads besides the item (the container image, the type lists) and the grid it
 // fills.
 struct TParseContext {
     const TFileImages& files;
     const TTextLists& texts;
     TStringGrid& AnlagenGrid;
+    const TTypeLineIndex* typeLines = nullptr;  // none: the lists are searched line by line
 };
 
 // Reads the chunk of the described kind, found by name (the kind's line of IDENTIFIERS.txt), if

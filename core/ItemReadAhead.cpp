@@ -25,6 +25,7 @@ TItemReadAhead::TItemReadAhead(const TFileImages& files, const TTextLists& texts
                                const TReadAheadOptions& options)
     : files_(files),
       texts_(texts),
+      typeLines_(texts),
       positions_(std::move(positions)),
       scanReadsInline_(options.scanReadsInline),
       slots_(kWindowPerThread * static_cast<size_t>(std::max(options.threads, 0) + 1)) {
@@ -90,7 +91,7 @@ void TItemReadAhead::Read(size_t index, TReader& reader) {
         TScanState scan;
         scan.row = 1;
         scan.graphics = reader.graphics.get();
-        ParseItemChunks(TParseContext{files_, texts_, grid}, *ahead.record, scan);
+        ParseItemChunks(TParseContext{files_, texts_, grid, &typeLines_}, *ahead.record, scan);
         ahead.held = reader.graphics ? reader.graphics->TakeHeld() : nullptr;
         ahead.row.resize(static_cast<size_t>(grid.ColCount()));
         for (int c = 0; c < grid.ColCount(); ++c)

@@ -13,6 +13,7 @@
 
 #include "core/Container.h"
 #include "core/ContainerState.h"
+#include "core/ItemParser.h"
 
 namespace gw {
 
@@ -75,6 +76,7 @@ class TItemReadAhead {
 
     const TFileImages& files_;
     const TTextLists& texts_;
+    const TTypeLineIndex typeLines_;
     std::vector<int32_t> positions_;
     const bool scanReadsInline_;
     std::vector<TSlot> slots_;

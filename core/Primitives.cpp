@@ -106,25 +106,80 @@ float ReadSingle(const TFileImages& files, int image, int64_t pos) {
 
 namespace {
 
+// A text to find, with its bytes between the first and the last as at most two words, so that a
+// candidate whose first and last bytes match is checked without a call. Every load lies within
+// the candidate's own n bytes.
+struct TNeedle {
+    const uint8_t* t;
+    int64_t n;
+    uint64_t head = 0;
+    uint64_t tail = 0;
+
+    explicit TNeedle(std::string_view text)
+        : t(reinterpret_cast<const uint8_t*>(text.data())), n(static_cast<int64_t>(text.size())) {
+        if (n >= 4 && n <= 8) {
+            head = Load32(t);
+            tail = Load32(t + n - 4);
+        } else if (n > 8 && n <= 16) {
+            head = Load64(t);
+            tail = Load64(t + n - 8);
+        }
+    }
+    static uint64_t Load32(const uint8_t* p) {
+        uint32_t v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    static uint64_t Load64(const uint8_t* p) {
+        uint64_t v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    // Whether the text starts at at, whose first and last bytes are known to match.
+    bool RestMatches(const uint8_t* at) const {
+        if (n <= 2)
+            return true;
+        if (n == 3)
+            return at[1] == t[1];
+        if (n <= 8)
+            return Load32(at) == head && Load32(at + n - 4) == tail;
+        if (n <= 16)
+            return Load64(at) == head && Load64(at + n - 8) == tail;
+        return std::memcmp(at + 1, t + 1, static_cast<size_t>(n - 2)) == 0;
+    }
+};
+
 // The first p in [from, to) where text starts; every byte of such a match lies in data.
 int64_t FindFull(const uint8_t* data, int64_t from, int64_t to, std::string_view text) {
-    const auto n = static_cast<int64_t>(text.size());
-    const auto* t = reinterpret_cast<const uint8_t*>(text.data());
+    const TNeedle needle(text);
+    const int64_t n = needle.n;
+    const uint8_t* t = needle.t;
     int64_t p = from;
 #if defined(__SSE2__)
     if (n >= 2) {
         const __m128i first = _mm_set1_epi8(static_cast<char>(t[0]));
         const __m128i last = _mm_set1_epi8(static_cast<char>(t[n - 1]));
-        for (; p + 16 <= to; p += 16) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p + n - 1));
-            auto mask = static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
-            while (mask != 0) {
+        auto candidates = [&](int64_t at) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + n - 1));
+            return _mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last));
+        };
+        // 32 bytes a step where they fit, then 16.
+        for (; p + 32 <= to; p += 32) {
+            const auto lo = static_cast<uint32_t>(_mm_movemask_epi8(candidates(p)));
+            const auto hi = static_cast<uint32_t>(_mm_movemask_epi8(candidates(p + 16)));
+            for (uint32_t mask = lo | hi << 16; mask != 0; mask &= mask - 1) {
                 const int bit = __builtin_ctz(mask);
-                if (std::memcmp(data + p + bit, t, static_cast<size_t>(n)) == 0)
+                if (needle.RestMatches(data + p + bit))
                     return p + bit;
-                mask &= mask - 1;
+            }
+        }
+        for (; p + 16 <= to; p += 16) {
+            auto mask = static_cast<unsigned>(_mm_movemask_epi8(candidates(p)));
+            for (; mask != 0; mask &= mask - 1) {
+                const int bit = __builtin_ctz(mask);
+                if (needle.RestMatches(data + p + bit))
+                    return p + bit;
             }
         }
     }

@@ -134,14 +134,14 @@ int64_t AddedBytes(const TGraphicsScan& scan, int shadowRowsFrom, int effectRows
 }
 
 void ReadGraphicsEntry(const TGraphicsContext& gx, int32_t at, TGraphicsEntry& e) {
-    const int64_t pos = at;
+    const container::THeader h(gx.files, at, 32);
     e.position = at;
-    e.anzBytes = Int(gx.files, pos + 12);
-    e.word1 = Word(gx.files, pos + 16);
-    e.word2 = Word(gx.files, pos + 18);
-    e.single1 = container::Single(gx.files, pos + 20);
-    e.single2 = container::Single(gx.files, pos + 24);
-    e.single3 = container::Single(gx.files, pos + 28);
+    e.anzBytes = h.Int(12);
+    e.word1 = h.Word(16);
+    e.word2 = h.Word(18);
+    e.single1 = h.Single(20);
+    e.single2 = h.Single(24);
+    e.single3 = h.Single(28);
 }
 
 }  // namespace
@@ -284,9 +284,12 @@ int32_t CorrectKnownTexturesFaults(int32_t itemId, TGroupKind group, int32_t blo
     }
 }
 
-uint16_t EncodingFromBlockName(const TGraphicsContext& gx, int32_t pos) {
-    const int c8 = container::Byte(gx.files, static_cast<int64_t>(pos) + 8);
-    const int c7 = container::Byte(gx.files, static_cast<int64_t>(pos) + 7);
+namespace {
+
+// The encoding the name of the block whose header is `name` gives.
+uint16_t EncodingOf(const TGraphicsContext& gx, const container::THeader& name) {
+    const int c8 = name.Byte(8);
+    const int c7 = name.Byte(7);
     int last = c8;
     if (c8 == 0) {
         if (c7 == 'Z')
@@ -316,6 +319,12 @@ uint16_t EncodingFromBlockName(const TGraphicsContext& gx, int32_t pos) {
     return 9;
 }
 
+}  // namespace
+
+uint16_t EncodingFromBlockName(const TGraphicsContext& gx, int32_t pos) {
+    return EncodingOf(gx, container::THeader(gx.files, pos, 9));
+}
+
 void ParseTexturesChunk(const TGraphicsContext& gx, TItemRecord& item, TGroupKind group, int zoom,
                         int32_t& cursor, int64_t limit, int row, std::string& bshLine) {
     TGraphicsGroup& g = item.group(group);
@@ -324,13 +333,13 @@ void ParseTexturesChunk(const TGraphicsContext& gx, TItemRecord& item, TGroupKin
     const int64_t t = tag;
     g.texturesPos[static_cast<size_t>(zoom)] = tag;
     item.chunkCodes.Append(29);
-    zt.structureSize = Int(gx.files, t + 12);
-    zt.value16 = Int(gx.files, t + 16);
-    zt.blockCount = Int(gx.files, t + 20);
+    const container::THeader h(gx.files, t, 32);
+    zt.structureSize = h.Int(12);
+    zt.value16 = h.Int(16);
+    zt.blockCount = h.Int(20);
     if (gx.graphics.autoCheck)
         zt.blockCount = CorrectKnownTexturesFaults(item.entry.id, group, zt.blockCount);
-    std::array<uint16_t, 4> pending{Word(gx.files, t + 24), Word(gx.files, t + 26),
-                                    Word(gx.files, t + 28), Word(gx.files, t + 30)};
+    std::array<uint16_t, 4> pending{h.Word(24), h.Word(26), h.Word(28), h.Word(30)};
     zt.firstWidth = pending[0];
     zt.firstHeight = pending[1];
     zt.paletteSlot = pending[2];
@@ -363,25 +372,25 @@ void ParseTexturesChunk(const TGraphicsContext& gx, TItemRecord& item, TGroupKin
             if (group != kEffectsGroup)
                 bshLine += ",";
         }
-        b.encoding = EncodingFromBlockName(gx, n);
-        b.word12 = Word(gx.files, int64_t{n} + 12);
-        b.word14 = Word(gx.files, int64_t{n} + 14);
-        b.dataOffset = Int(gx.files, int64_t{n} + 16);
-        b.value20 = Int(gx.files, int64_t{n} + 20);
+        const container::THeader bh(gx.files, n, 36);
+        b.encoding = EncodingOf(gx, bh);
+        b.word12 = bh.Word(12);
+        b.word14 = bh.Word(14);
+        b.dataOffset = bh.Int(16);
+        b.value20 = bh.Int(20);
         if (b.value20 == 0)
             item.blockErrorFlag = 1;
         else if (gx.held && gx.keepLists)
             gx.held->blockRefs.emplace_back(zoom, b.dataOffset);
         else if (gx.keepLists)
             InsertBlockRef(gx.container, zoom, b.dataOffset, item.entry.id);
-        b.value24 = Int(gx.files, int64_t{n} + 24);
+        b.value24 = bh.Int(24);
         b.width = pending[0];
         b.height = pending[1];
         b.paletteSlot = pending[2];
         b.word4 = pending[3];
         zt.blocks.push_back(std::move(b));
-        pending = {Word(gx.files, int64_t{n} + 28), Word(gx.files, int64_t{n} + 30),
-                   Word(gx.files, int64_t{n} + 32), Word(gx.files, int64_t{n} + 34)};
+        pending = {bh.Word(28), bh.Word(30), bh.Word(32), bh.Word(34)};
         cursor = static_cast<int32_t>(std::min<int64_t>(int64_t{n} + 10, gx.files.loadedSize));
     }
 }
@@ -395,11 +404,12 @@ void ParseGraphicsGroup(const TGraphicsContext& gx, TItemRecord& item, int32_t f
         c = p;
         g.body2.position = p;
         item.chunkCodes.Append(25);
-        g.body2.size = Int(gx.files, int64_t{p} + 12);
+        const container::THeader h(gx.files, p, 60);
+        g.body2.size = h.Int(12);
         for (int i = 0; i < 6; ++i)
-            g.body2.words[i] = Word(gx.files, int64_t{p} + 16 + 2 * i);
+            g.body2.words[i] = h.Word(16 + 2 * i);
         for (int i = 0; i < 8; ++i)
-            g.body2.singles[i] = container::Single(gx.files, int64_t{p} + 28 + 4 * i);
+            g.body2.singles[i] = h.Single(28 + 4 * i);
     } else {
         g.body2.position = 0;
     }
@@ -408,11 +418,12 @@ void ParseGraphicsGroup(const TGraphicsContext& gx, TItemRecord& item, int32_t f
         c = p;
         g.anim.position = p;
         item.chunkCodes.Append(26);
-        g.anim.size = Int(gx.files, int64_t{p} + 12);
+        const container::THeader h(gx.files, p, 40);
+        g.anim.size = h.Int(12);
         for (int i = 0; i < 4; ++i)
-            g.anim.words[i] = Word(gx.files, int64_t{p} + 16 + 2 * i);
+            g.anim.words[i] = h.Word(16 + 2 * i);
         for (int i = 0; i < 4; ++i)
-            g.anim.values[i] = Int(gx.files, int64_t{p} + 24 + 4 * i);
+            g.anim.values[i] = h.Int(24 + 4 * i);
     } else {
         g.anim.position = 0;
     }

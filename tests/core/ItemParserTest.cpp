@@ -8,6 +8,7 @@
 #include "core/Errors.h"
 #include "core/ItemParser.h"
 #include "core/Primitives.h"
+#include "core/TextLists.h"
 #include "session/OpenContainer.h"
 #include "session/Workspace.h"
 #include "tests/support/ContainerBuilder.h"
@@ -342,6 +343,24 @@ TEST(FindTypeLine, PrefixRule) {
     EXPECT_EQ(FindTypeLine(list, "AB"), 0);
     EXPECT_EQ(FindTypeLine(list, "ABCDE"), -1);
     EXPECT_EQ(FindTypeLine(list, ""), -1);
+}
+
+// The sorted index answers as the line-by-line search: the first line that begins with the text,
+// among duplicates, prefixes of one another and bytes above 127; a list it does not hold is
+// searched line by line.
+TEST(FindTypeLine, IndexAnswersAsTheListSearch) {
+    TTextLists t;
+    t.WareList = {"Holz", "Ho", "Holzfaeller", "Ho", "\xe4pfel", "Wein", "", "Holz 2", "We"};
+    t.ProdTypeList = {"B", "A", "AB", "A"};
+    t.MainStrings = {"Zeile", "Ze"};
+    const TTypeLineIndex index(t);
+    for (const TextList* list : {&t.WareList, &t.ProdTypeList, &t.MainStrings})
+        for (const char* text : {"Holz", "Ho", "H", "Holzf", "Holzfaellerin", "\xe4", "\xe4pfel",
+                                 "We", "Weine", "A", "AB", "B", "C", "", "Ze", "Zeile", " "})
+            EXPECT_EQ(index.Find(*list, text), FindTypeLine(*list, text))
+                << "text \"" << text << "\" in a list of " << list->size();
+    EXPECT_EQ(index.Find(t.WareList, "Ho"), 0);
+    EXPECT_EQ(index.Find(t.ProdTypeList, "A"), 1);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "core/Container.h"
 #include "core/ContainerState.h"
+#include "core/ContainerValues.h"
 #include "core/Errors.h"
 #include "core/Primitives.h"
 #include "session/Workspace.h"
@@ -135,7 +136,10 @@ bool ReferenceFind(const std::string& image, int32_t loaded, int64_t limit, std:
 TEST(FindTextForward, SameResultsAsAByteByByteScan) {
     std::mt19937 rng(7);
     const std::string alphabet("ENTRYXS\0", 8);
-    const char* needles[] = {"ENTRY", "TEXTURES", "NT", "ENTRYENTRYENTRYENTRY", "E"};
+    // Every length class the candidate check has: 1, 2, 3, 4 .. 8, 9 .. 16, longer.
+    const char* needles[] = {
+        "ENTRY",         "TEXTURES",        "NT", "ENTRYENTRYENTRYENTRY", "E", "ENY", "ENTRYENTRY",
+        "SENTRYXENTRYS", "ENTRYXSENTRYXSEN"};
     Workspace ws;
     for (int round = 0; round < 3000; ++round) {
         const size_t len = 1 + rng() % 120;
@@ -167,6 +171,70 @@ TEST(FindTextForward, SameResultsAsAByteByByteScan) {
             << "bytes " << ::testing::PrintToString(bytes) << " text " << text << " start " << start
             << " limit " << limit << " loaded " << ws.files.loadedSize;
     }
+}
+
+// A copy of the text with any one byte between its first and last changed is passed over, at
+// every place in the 32- and 16-byte steps and behind them.
+TEST(FindTextForward, PassesNearMissesThatDifferInOneInnerByte) {
+    for (const std::string text :
+         {"ENY", "ENTRY", "TEXTURES", "ENTRYENTRY", "ENTRYXSENTRYXSEN", "ENTRYENTRYENTRYENTRY"}) {
+        for (size_t inner = 1; inner + 1 < text.size(); ++inner) {
+            std::string missed = text;
+            missed[inner] = 'x';
+            for (size_t at = 0; at < 40; ++at) {
+                const std::string bytes = std::string(at, '.') + missed + "." + text + "..";
+                ImageFixture f(bytes);
+                int32_t pos = 0;
+                ASSERT_TRUE(FindTextForward(f.ws.files, 0, -1, text, pos));
+                EXPECT_EQ(pos, static_cast<int32_t>(at + missed.size() + 1))
+                    << text << " changed at " << inner << ", placed at " << at;
+            }
+        }
+    }
+}
+
+// A header's reads with one check give what the checked reads give: the same values where the
+// header lies in the image, and the same error for the first value outside it or for an int32
+// the container never holds.
+TEST(ContainerHeader, SameValuesAndErrorsAsCheckedReads) {
+    using namespace std::string_literals;
+    std::string bytes(40, '\0');
+    const std::string values = "\xff\xff\xff\xff\x2a\x00\x00\x00\x00\x00\x80\x3f\x34\x12"s;
+    bytes.replace(20, values.size(), values);
+    bytes.replace(36, 4, "\x00\x00\x00\x80"s);  // an int32 below -1
+    ImageFixture f(bytes);
+    const TFileImages& files = f.ws.files;
+    auto outcome = [](auto read) {
+        try {
+            return std::to_string(read());
+        } catch (const RangeError& e) {
+            return std::string("error: ") + e.what();
+        }
+    };
+    struct Case {
+        int64_t pos, bytes;
+    };
+    // Wholly inside; running past the end; starting in front of the image.
+    for (const Case c : {Case{20, 20}, Case{20, 24}, Case{-2, 30}}) {
+        const container::THeader h(files, c.pos, c.bytes);
+        for (int64_t off = 0; off + 4 <= c.bytes; off += 2) {
+            const int64_t at = c.pos + off;
+            SCOPED_TRACE("header at " + std::to_string(c.pos) + ", offset " + std::to_string(off));
+            EXPECT_EQ(outcome([&] { return h.Int(off); }),
+                      outcome([&] { return container::Int(files, at); }));
+            EXPECT_EQ(outcome([&] { return h.Word(off); }),
+                      outcome([&] { return container::Word(files, at); }));
+            EXPECT_EQ(outcome([&] { return h.Byte(off); }),
+                      outcome([&] { return container::Byte(files, at); }));
+            EXPECT_EQ(outcome([&] { return h.Single(off); }),
+                      outcome([&] { return container::Single(files, at); }));
+        }
+    }
+    EXPECT_EQ(container::THeader(files, 20, 20).Int(0), -1);
+    EXPECT_EQ(container::THeader(files, 20, 20).Int(4), 42);
+    EXPECT_EQ(container::THeader(files, 20, 20).Single(8), 1.0f);
+    EXPECT_EQ(container::THeader(files, 20, 20).Word(12), 0x1234);
+    EXPECT_THROW(container::THeader(files, 20, 20).Int(16), RangeError);
 }
 
 // The ENTRY search behind the last item, split into parts scanned at once, finds what a plain
