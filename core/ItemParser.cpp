@@ -32,29 +32,25 @@ TTypeLineIndex::TTypeLineIndex(const TTextLists& texts) {
             continue;
         const TextList* list = &(texts.*chunk.typeList);
         if (std::any_of(lists_.begin(), lists_.end(),
-                        [&](const TSorted& s) { return s.list == list; }))
+                        [&](const TAnswers& a) { return a.list == list; }))
             continue;
-        TSorted& sorted = lists_.emplace_back();
-        sorted.list = list;
-        for (size_t i = 0; i < list->size(); ++i)
-            sorted.lines.emplace_back((*list)[i], static_cast<int>(i));
-        std::sort(sorted.lines.begin(), sorted.lines.end());
+        TAnswers& answers = lists_.emplace_back();
+        answers.list = list;
+        // Line by line, so that a beginning keeps the first line that has it.
+        for (size_t i = 0; i < list->size(); ++i) {
+            const std::string_view line = (*list)[i];
+            for (size_t n = 1; n <= line.size(); ++n)
+                answers.firstLine.emplace(line.substr(0, n), static_cast<int>(i));
+        }
     }
 }
 
 int TTypeLineIndex::Find(const TextList& list, std::string_view text) const {
-    for (const TSorted& s : lists_) {
-        if (s.list != &list)
+    for (const TAnswers& a : lists_) {
+        if (a.list != &list)
             continue;
-        if (text.empty())
-            return -1;
-        // The lines that begin with text follow one another from the first not below it.
-        int line = -1;
-        auto it = std::lower_bound(s.lines.begin(), s.lines.end(), std::pair(text, -1));
-        for (; it != s.lines.end() && it->first.starts_with(text); ++it)
-            if (line < 0 || it->second < line)
-                line = it->second;
-        return line;
+        const auto it = a.firstLine.find(text);
+        return it == a.firstLine.end() ? -1 : it->second;
     }
     return FindTypeLine(list, text);
 }

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Text.h"
@@ -63,9 +63,9 @@ struct TScanState {
     IHouseGraphicsReader* graphics = nullptr;  // HAEUSER is not read without one
 };
 
-// The lines of the type lists the chunks are matched against, sorted, so that FindTypeLine's
-// answer takes a few comparisons. Made from the lists as they are; a list changed afterwards
-// needs a new index.
+// FindTypeLine's answers for the type lists the chunks are matched against, looked up by the
+// text: every beginning of every line, with the first line that begins so. Made from the lists
+// as they are; a list changed afterwards needs a new index.
 class TTypeLineIndex {
   public:
     explicit TTypeLineIndex(const TTextLists& texts);
@@ -73,11 +73,11 @@ class TTypeLineIndex {
     int Find(const TextList& list, std::string_view text) const;
 
   private:
-    struct TSorted {
+    struct TAnswers {
         const TextList* list;
-        std::vector<std::pair<std::string_view, int>> lines;  // by text, then by line
+        std::unordered_map<std::string_view, int> firstLine;  // views into the list's lines
     };
-    std::vector<TSorted> lists_;
+    std::vector<TAnswers> lists_;
 };
 
 // What the parser reads besides the item (the container image, the type lists) and the grid it
