@@ -32,25 +32,38 @@ TTypeLineIndex::TTypeLineIndex(const TTextLists& texts) {
             continue;
         const TextList* list = &(texts.*chunk.typeList);
         if (std::any_of(lists_.begin(), lists_.end(),
-                        [&](const TAnswers& a) { return a.list == list; }))
+                        [&](const TByFirstByte& l) { return l.list == list; }))
             continue;
-        TAnswers& answers = lists_.emplace_back();
-        answers.list = list;
-        // Line by line, so that a beginning keeps the first line that has it.
-        for (size_t i = 0; i < list->size(); ++i) {
-            const std::string_view line = (*list)[i];
-            for (size_t n = 1; n <= line.size(); ++n)
-                answers.firstLine.emplace(line.substr(0, n), static_cast<int>(i));
-        }
+        TByFirstByte& index = lists_.emplace_back();
+        index.list = list;
+        // Counted by first byte, then placed: each group keeps the list's order.
+        std::array<uint32_t, 257> next{};
+        for (const std::string& line : *list)
+            if (!line.empty())
+                ++next[static_cast<unsigned char>(line[0]) + 1];
+        for (size_t b = 1; b < next.size(); ++b)
+            next[b] += next[b - 1];
+        index.from = next;
+        index.lines.resize(next.back());
+        for (size_t i = 0; i < list->size(); ++i)
+            if (const std::string& line = (*list)[i]; !line.empty())
+                index.lines[next[static_cast<unsigned char>(line[0])]++] = static_cast<int>(i);
     }
 }
 
 int TTypeLineIndex::Find(const TextList& list, std::string_view text) const {
-    for (const TAnswers& a : lists_) {
-        if (a.list != &list)
+    for (const TByFirstByte& index : lists_) {
+        if (index.list != &list)
             continue;
-        const auto it = a.firstLine.find(text);
-        return it == a.firstLine.end() ? -1 : it->second;
+        if (text.empty())
+            return -1;
+        const auto b = static_cast<unsigned char>(text[0]);
+        for (uint32_t k = index.from[b]; k < index.from[b + 1]; ++k) {
+            const std::string& line = list[static_cast<size_t>(index.lines[k])];
+            if (line.size() >= text.size() && line.compare(0, text.size(), text) == 0)
+                return index.lines[k];
+        }
+        return -1;
     }
     return FindTypeLine(list, text);
 }

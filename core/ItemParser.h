@@ -2,11 +2,11 @@
 // The item parser: reads the 23 chunk kinds of the current item into its record by their
 // descriptions (core/ChunkKinds.h), matches the type texts against the type lists and fills
 // columns 1, 2 and 5 .. 8 of AnlagenGrid.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "core/Text.h"
@@ -63,9 +63,9 @@ struct TScanState {
     IHouseGraphicsReader* graphics = nullptr;  // HAEUSER is not read without one
 };
 
-// FindTypeLine's answers for the type lists the chunks are matched against, looked up by the
-// text: every beginning of every line, with the first line that begins so. Made from the lists
-// as they are; a list changed afterwards needs a new index.
+// The lines of the type lists the chunks are matched against, grouped by their first byte, so
+// that FindTypeLine looks only at the lines that can begin with the text. Made from the lists as
+// they are; a list changed afterwards needs a new index.
 class TTypeLineIndex {
   public:
     explicit TTypeLineIndex(const TTextLists& texts);
@@ -73,11 +73,12 @@ class TTypeLineIndex {
     int Find(const TextList& list, std::string_view text) const;
 
   private:
-    struct TAnswers {
+    struct TByFirstByte {
         const TextList* list;
-        std::unordered_map<std::string_view, int> firstLine;  // views into the list's lines
+        std::array<uint32_t, 257> from{};  // the lines beginning with byte b: lines[from[b] ..
+        std::vector<int> lines;            // from[b + 1]), in list order
     };
-    std::vector<TAnswers> lists_;
+    std::vector<TByFirstByte> lists_;
 };
 
 // What the parser reads besides the item (the container image, the type lists) and the grid it
