@@ -201,10 +201,6 @@ uint8_t GridCoordinate(float v) {
     return static_cast<uint8_t>(g);
 }
 
-}  // namespace
-
-namespace {
-
 // One field read from its description.
 void ReadDescribedField(const TChunkRead& c, const TFieldDesc& field, const uint8_t* chunk) {
     if (field.chunkSize) {
