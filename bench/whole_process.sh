@@ -128,11 +128,13 @@ for pair in $large; do
     "$files" large "$n" "$(( mb * 1000000 ))" "$file"
     set -- -n items "$cli items $file" -n items1 "taskset -c 0 $cli items $file" \
         -n scan "$files scan $file"
-    [ -n "$other" ] && set -- "$@" -n other "$other items $file"
+    [ -n "$other" ] && set -- "$@" -n other "$other items $file" \
+        -n other1 "taskset -c 0 $other items $file"
     hyperfine -N --output=pipe --warmup 2 --runs "$((runs * 2))" --export-json "$work/i.json" "$@"
     { ratio "$work/i.json" items scan
       ratio "$work/i.json" items1 scan
-      [ -n "$other" ] && ratio "$work/i.json" other scan || true; } |
+      [ -n "$other" ] && ratio "$work/i.json" other scan &&
+          ratio "$work/i.json" other1 scan || true; } |
         sed "s/^/  items $mb MB \/ $n items: /" | tee -a "$results"
     if [ "${INSTRUCTIONS:-0}" = 1 ]; then
         instructions items "$cli" items "$file"
