@@ -345,7 +345,7 @@ TEST(FindTypeLine, PrefixRule) {
     EXPECT_EQ(FindTypeLine(list, ""), -1);
 }
 
-// The sorted index answers as the line-by-line search: the first line that begins with the text,
+// The type-line index answers as the line-by-line search: the first line that begins with the text,
 // among duplicates, prefixes of one another and bytes above 127; a list it does not hold is
 // searched line by line.
 TEST(FindTypeLine, IndexAnswersAsTheListSearch) {
