@@ -69,10 +69,10 @@ bool CopyValues(const uint8_t* src, int32_t step, size_t count, int64_t atMost, 
             if constexpr (std::is_same_v<T, uint16_t>) {
                 value |= src[1] << 8;
             } else if constexpr (std::is_same_v<T, int32_t>) {
-                const uint32_t v = container::detail::Le32(src);
-                if ((v & 0x80000000u) != 0 && v != 0xFFFFFFFFu)
+                int32_t v = 0;
+                if (!container::detail::ContainerInt(src, v))
                     return false;
-                value = static_cast<int32_t>(v);
+                value = v;
             }
             out = static_cast<T>(std::min(value, atMost));
         }
@@ -221,31 +221,14 @@ void ReadDescribedField(const TChunkRead& c, const TFieldDesc& field, const uint
 bool CopyOne(const uint8_t* src, const TFieldStep& step, TItemRecord& item) {
     uint8_t* dst = reinterpret_cast<uint8_t*>(&item) + step.recordOffset;
     switch (step.type) {
-        case TFieldType::Byte: {
-            const auto v = static_cast<uint8_t>(std::min<int64_t>(src[0], step.atMost));
-            std::memcpy(dst, &v, sizeof v);
-            return true;
-        }
-        case TFieldType::Word: {
-            const auto v =
-                static_cast<uint16_t>(std::min<int64_t>(src[0] | src[1] << 8, step.atMost));
-            std::memcpy(dst, &v, sizeof v);
-            return true;
-        }
-        case TFieldType::Int32: {
-            const uint32_t bits = container::detail::Le32(src);
-            if ((bits & 0x80000000u) != 0 && bits != 0xFFFFFFFFu)
-                return false;
-            const auto v =
-                static_cast<int32_t>(std::min<int64_t>(static_cast<int32_t>(bits), step.atMost));
-            std::memcpy(dst, &v, sizeof v);
-            return true;
-        }
-        case TFieldType::Single: {
-            const uint32_t bits = container::detail::Le32(src);
-            std::memcpy(dst, &bits, sizeof bits);
-            return true;
-        }
+        case TFieldType::Byte:
+            return CopyValues<uint8_t>(src, 0, 1, step.atMost, dst, 0);
+        case TFieldType::Word:
+            return CopyValues<uint16_t>(src, 0, 1, step.atMost, dst, 0);
+        case TFieldType::Int32:
+            return CopyValues<int32_t>(src, 0, 1, step.atMost, dst, 0);
+        case TFieldType::Single:
+            return CopyValues<float>(src, 0, 1, step.atMost, dst, 0);
         default:
             return false;
     }

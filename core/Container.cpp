@@ -445,7 +445,7 @@ void BuildItemTable(const TFileImages& files, const TTextLists& texts, TContaine
         container.itemList.reserve(container.itemList.size() + static_cast<size_t>(count));
     std::optional<TItemReadAhead> ahead;
     if ((readAhead.threads > 0 || !readAhead.scanReadsInline) && count - 1 >= readAhead.minItems)
-        ahead.emplace(files, texts, graphics,
+        ahead.emplace(files, texts, typeLines, graphics,
                       ForeseeItems(files, pos, noEntryFrom, static_cast<size_t>(count - 1)),
                       readAhead);
     for (;;) {

@@ -21,16 +21,22 @@ inline uint32_t Le32(const uint8_t* b) {
     return b[0] | (b[1] << 8) | (b[2] << 16) | (uint32_t{b[3]} << 24);
 }
 
+// The int32 at b as the container holds it (not negative, or -1); false for any other value,
+// which ReadInt refuses.
+inline bool ContainerInt(const uint8_t* b, int32_t& value) {
+    const uint32_t v = Le32(b);
+    if ((v & 0x80000000u) != 0 && v != 0xFFFFFFFFu)
+        return false;
+    value = static_cast<int32_t>(v);
+    return true;
+}
+
 }  // namespace detail
 
 inline int32_t Int(const TFileImages& files, int64_t pos) {
-    if (const uint8_t* b = detail::At(files, pos, 4)) {
-        const uint32_t v = detail::Le32(b);
-        if (v == 0xFFFFFFFFu)
-            return -1;
-        if ((v & 0x80000000u) == 0)
-            return static_cast<int32_t>(v);
-    }
+    int32_t v = 0;
+    if (const uint8_t* b = detail::At(files, pos, 4); b && detail::ContainerInt(b, v))
+        return v;
     return ReadInt(files, 0, 4, pos);
 }
 inline uint16_t Word(const TFileImages& files, int64_t pos) {
@@ -63,13 +69,9 @@ class THeader {
         : files_(files), pos_(pos), b_(detail::At(files, pos, bytes)) {}
 
     int32_t Int(int64_t offset) const {
-        if (b_) {
-            const uint32_t v = detail::Le32(b_ + offset);
-            if (v == 0xFFFFFFFFu)
-                return -1;
-            if ((v & 0x80000000u) == 0)
-                return static_cast<int32_t>(v);
-        }
+        int32_t v = 0;
+        if (b_ && detail::ContainerInt(b_ + offset, v))
+            return v;
         return container::Int(files_, pos_ + offset);
     }
     uint16_t Word(int64_t offset) const {

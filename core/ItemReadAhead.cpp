@@ -21,11 +21,11 @@ constexpr size_t kWakeEvery = 8;
 }  // namespace
 
 TItemReadAhead::TItemReadAhead(const TFileImages& files, const TTextLists& texts,
-                               IHouseGraphicsReader* graphics, std::vector<int32_t> positions,
-                               const TReadAheadOptions& options)
+                               const TTypeLineIndex& typeLines, IHouseGraphicsReader* graphics,
+                               std::vector<int32_t> positions, const TReadAheadOptions& options)
     : files_(files),
       texts_(texts),
-      typeLines_(texts),
+      typeLines_(typeLines),
       positions_(std::move(positions)),
       scanReadsInline_(options.scanReadsInline),
       slots_(kWindowPerThread * static_cast<size_t>(std::max(options.threads, 0) + 1)) {

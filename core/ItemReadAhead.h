@@ -32,9 +32,10 @@ struct TItemAhead {
 class TItemReadAhead {
   public:
     // positions: the ENTRY tags of the items as the scan will meet them, in order.
+    // typeLines: the open's index of the type lists, which outlives the reading ahead.
     TItemReadAhead(const TFileImages& files, const TTextLists& texts,
-                   IHouseGraphicsReader* graphics, std::vector<int32_t> positions,
-                   const TReadAheadOptions& options);
+                   const TTypeLineIndex& typeLines, IHouseGraphicsReader* graphics,
+                   std::vector<int32_t> positions, const TReadAheadOptions& options);
     ~TItemReadAhead();
     TItemReadAhead(const TItemReadAhead&) = delete;
     TItemReadAhead& operator=(const TItemReadAhead&) = delete;
@@ -76,7 +77,7 @@ class TItemReadAhead {
 
     const TFileImages& files_;
     const TTextLists& texts_;
-    const TTypeLineIndex typeLines_;
+    const TTypeLineIndex& typeLines_;
     std::vector<int32_t> positions_;
     const bool scanReadsInline_;
     std::vector<TSlot> slots_;
