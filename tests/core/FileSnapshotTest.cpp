@@ -177,6 +177,45 @@ TEST(FileSnapshot, ShorterFileKeepsTheBytesBehindIt) {
     EXPECT_EQ(OpenFileCount(), filesBefore);
 }
 
+// The bytes of all this process's mappings besides the heap's.
+size_t MappedBytes() {
+    std::ifstream maps("/proc/self/maps");
+    size_t total = 0;
+    for (std::string line; std::getline(maps, line);) {
+        if (line.find("[heap]") != std::string::npos)
+            continue;
+        unsigned long from = 0, to = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx", &from, &to) == 2)
+            total += to - from;
+    }
+    return total;
+}
+
+// A mapped file starts on a huge-page boundary, where the system reads it in large blocks, and
+// the room reserved to find that boundary is given back, at the mapping and at its end.
+TEST(FileSnapshot, MappingStartsOnAHugePageBoundaryAndKeepsNoSpareRoom) {
+    test::TempDir dir;
+    const auto path = dir / "Anlagen.dat";
+    const std::string original = Pattern(5 * kMiB + 77, 'h');
+    test::WriteFile(path, original);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    for (const size_t minLength : {original.size() + 1, 9 * kMiB}) {
+        SCOPED_TRACE(minLength);
+        const size_t before = MappedBytes();
+        const TFileSnapshot snap = detail::MapFileUnleased(fd, original.size(), minLength);
+        ASSERT_NE(snap.data, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(snap.data) % (2 * kMiB), 0u);
+        EXPECT_GE(snap.length, minLength);
+        EXPECT_EQ(MappedBytes() - before, snap.length);
+        EXPECT_EQ(std::memcmp(snap.data, original.data(), original.size()), 0);
+        EXPECT_EQ(snap.data[minLength - 1], 0);  // zero bytes behind the file
+        UnmapFileSnapshot(snap.data, snap.length, snap.slot);
+        EXPECT_EQ(MappedBytes(), before);
+    }
+    ::close(fd);
+}
+
 // Pages whose storage fails under the mapping (here: the file cut short, which the lease would
 // otherwise prevent) read as zero bytes, and the next check reports it once.
 TEST(FileSnapshot, UnreadablePagesReadAsZeroAndAreReported) {
