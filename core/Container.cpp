@@ -304,8 +304,9 @@ int32_t CountItemsScan(const TFileImages& files, IHost& host, int32_t* noEntryFr
 
 namespace {
 
-// A row of AnlagenGrid (its slot in the grid, the row and its cells) and an item record (with
-// its slot in itemList), as the budget counts them.
+// A row of AnlagenGrid and an item record (with its slot in itemList), as the budget counts
+// them. A row counts as a block of its own with its cells, a little more than its cells take in
+// the grid's one block of cells; the limits the budget sets stay as they were.
 constexpr int64_t kRowBytes =
     2 * sizeof(std::vector<std::string>) + 16 + kAnlagenGridCols * sizeof(std::string);
 constexpr int64_t kRecordBytes = sizeof(TItemRecord) + 16 + 2 * sizeof(std::unique_ptr<int>);

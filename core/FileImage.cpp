@@ -1,8 +1,7 @@
 #include "core/FileImage.h"
 
 #include "core/FileSnapshot.h"
-
-#include <sys/mman.h>
+#include "core/HugeBlocks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,7 +11,6 @@ namespace gw {
 
 namespace {
 
-constexpr size_t kHugePage = size_t{2} << 20;
 constexpr size_t kMapFrom = size_t{4} << 20;
 
 }  // namespace
@@ -21,7 +19,7 @@ void TImageRelease::operator()(uint8_t* p) const noexcept {
     if (fileSlot >= 0)
         UnmapFileSnapshot(p, mapped, fileSlot);
     else if (mapped > 0)
-        ::munmap(p, mapped);
+        MemoryUnmap(p, mapped);
     else
         delete[] p;
 }
@@ -29,21 +27,9 @@ void TImageRelease::operator()(uint8_t* p) const noexcept {
 TFileImage::Buffer TFileImage::Allocate(size_t n) {
     if (n < kMapFrom)
         return Buffer(new uint8_t[n], TImageRelease{0});  // uninitialised on purpose
-    // Map one huge page more than needed and cut it back to a huge-page aligned range.
-    const size_t len = (n + kHugePage - 1) & ~(kHugePage - 1);
-    void* raw = ::mmap(nullptr, len + kHugePage, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
-        throw std::bad_alloc();
-    auto* base = static_cast<uint8_t*>(raw);
-    const auto addr = reinterpret_cast<uintptr_t>(base);
-    const size_t head = ((addr + kHugePage - 1) & ~(kHugePage - 1)) - addr;
-    if (head > 0)
-        ::munmap(base, head);
-    if (kHugePage - head > 0)
-        ::munmap(base + head + len, kHugePage - head);
-    ::madvise(base + head, len, MADV_HUGEPAGE);  // only a hint: without it, normal pages
-    return Buffer(base + head, TImageRelease{len});
+    size_t mapped = 0;
+    auto* p = static_cast<uint8_t*>(MapHugeBlock(n, &mapped));
+    return Buffer(p, TImageRelease{mapped});
 }
 
 void TFileImage::SetLength(size_t n) {

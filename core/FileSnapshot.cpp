@@ -1,6 +1,7 @@
 #include "core/FileSnapshot.h"
 
 #include "core/Errors.h"
+#include "core/HugeBlocks.h"
 
 #if defined(__linux__)
 #include <fcntl.h>
@@ -33,7 +34,6 @@ struct TSlot {
 };
 
 constexpr int kSlots = 8;
-constexpr size_t kMapAlign = size_t{2} << 20;
 TSlot slots[kSlots];
 int leaseSignal = 0;
 std::atomic<bool> readFailed{false};
@@ -173,17 +173,9 @@ TFileSnapshot MapFile(int fd, size_t fileSize, size_t minLength, bool lease) {
     // The reservation starts on a huge-page boundary, as the system places a file mapped on its
     // own: the file's cached pages then come in large blocks, one fault for many pages, where
     // an unaligned start takes several times as long to read the file through.
-    void* raw = ::mmap(nullptr, length + kMapAlign, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
+    auto* base = static_cast<uint8_t*>(MapAlignedMemory(length));
+    if (!base)
         return giveUp();
-    const auto rawAddr = reinterpret_cast<uintptr_t>(raw);
-    const size_t head = ((rawAddr + kMapAlign - 1) & ~(kMapAlign - 1)) - rawAddr;
-    auto* base = static_cast<uint8_t*>(raw) + head;
-    if (head > 0)
-        ::munmap(raw, head);
-    if (kMapAlign - head > 0)
-        ::munmap(base + length, kMapAlign - head);
     if (::mmap(base, fileSpan, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED, own, 0) ==
         MAP_FAILED) {
         ::munmap(base, length);

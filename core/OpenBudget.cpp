@@ -28,7 +28,7 @@ int64_t HeapBytes(const std::string& s) {
     return static_cast<int64_t>(s.capacity()) + 1 + kAllocationBytes;
 }
 
-int64_t HeapBytes(const std::vector<std::string>& texts) {
+int64_t HeapBytes(std::span<const std::string> texts) {
     int64_t bytes = 0;
     for (const std::string& t : texts)
         bytes += HeapBytes(t);

@@ -5,6 +5,7 @@
 // container stays far below the budget; a damaged one whose items claim more ends the open
 // with a message instead of taking the memory.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ class TOpenBudget {
 // The bytes a text holds outside its own object (0 for a short text kept inside it).
 int64_t HeapBytes(const std::string& s);
 // What the texts of a grid row or a list hold outside their objects.
-int64_t HeapBytes(const std::vector<std::string>& texts);
+int64_t HeapBytes(std::span<const std::string> texts);
 // What a record holds outside its own object: its texts and its lists of blocks.
 int64_t RecordHeapBytes(const TItemRecord& item);
 

@@ -62,14 +62,16 @@ TEST(BGruppenGrids, LayoutAndStartupFill) {
     EXPECT_EQ(stufen.Cell(0, 31), "NFRA_STUFE_TRIUMPH");
     EXPECT_EQ(stufen.Cell(2, 31), "65000");
     const TStringGrid& goods = Grid(ws, kBedarfsGridTag);
-    EXPECT_EQ(goods.Row(18), (std::vector<std::string>{"NAHRUNG", "", "45", "INFRA_EVER", "", "5",
-                                                       " Steppe, Praerie, Dschungel", ""}));
+    EXPECT_EQ(test::RowTexts(goods, 18),
+              (std::vector<std::string>{"NAHRUNG", "", "45", "INFRA_EVER", "", "5",
+                                        " Steppe, Praerie, Dschungel", ""}));
     EXPECT_EQ(goods.Cell(5, 23), "5 + 5");
     EXPECT_EQ(goods.Cell(6, 23), " Nord, Tund, Praer, Dsch +  Nord, Tund, Praer");
     EXPECT_EQ(goods.Cell(6, 28), " Nord, Tundra");  // SCHMUCK, mask 6
-    EXPECT_EQ(goods.Row(1), goods.Row(18));         // fixed originals beside the current
+    EXPECT_EQ(test::RowTexts(goods, 1),
+              test::RowTexts(goods, 18));  // fixed originals beside the current
     const TStringGrid& infra = Grid(ws, kInfrastrukturGridTag);
-    EXPECT_EQ(infra.Row(4),
+    EXPECT_EQ(test::RowTexts(infra, 4),
               (std::vector<std::string>{"KIRCHE", "KAPELLE", "", "INFRA_STUFE_2F", "", "KIRCHE",
                                         "KAPELLE", "", "INFRA_STUFE_2F", ""}));
     EXPECT_EQ(infra.Cell(5, 10), "");  // slots 9-16 count as absent in mode 1
@@ -78,13 +80,14 @@ TEST(BGruppenGrids, LayoutAndStartupFill) {
     EXPECT_EQ(ws.bgruppen.originalsMode, 0);
 
     const auto& pionier = ws.bgruppen.grids.groupGrids[0];
-    EXPECT_EQ(pionier[0].Row(3), (std::vector<std::string>{"STOFFE", "JA", "0.4", "LOW", "FALSE",
-                                                           "STOFFE", "JA", "0.4", "LOW", "FALSE"}));
-    EXPECT_EQ(pionier[2].Row(2),
+    EXPECT_EQ(test::RowTexts(pionier[0], 3),
+              (std::vector<std::string>{"STOFFE", "JA", "0.4", "LOW", "FALSE", "STOFFE", "JA",
+                                        "0.4", "LOW", "FALSE"}));
+    EXPECT_EQ(test::RowTexts(pionier[2], 2),
               (std::vector<std::string>{"8", "INFRA_EVER", "INFRA_STUFE_1C", "", "TRUE"}));
-    EXPECT_EQ(pionier[3].Row(1),
+    EXPECT_EQ(test::RowTexts(pionier[3], 1),
               (std::vector<std::string>{"aktuell:", "-0.25", "-0.15", "0", "0.2", "0.5"}));
-    EXPECT_EQ(ws.bgruppen.grids.groupGrids[4][0].Row(3),
+    EXPECT_EQ(test::RowTexts(ws.bgruppen.grids.groupGrids[4][0], 3),
               (std::vector<std::string>{"SCHMUCK", "0.3", "NORMAL", "FALSE", "SCHMUCK", "0.3",
                                         "NORMAL", "FALSE"}));
 }
@@ -100,14 +103,15 @@ TEST(BGruppenGrids, RefillLeavesNoStaleCells) {
     ASSERT_EQ(f.Read(text), TBGruppenLoad::Read);
     const TStringGrid& erz = Grid(f.ws, kErzGridTag);
     const TStringGrid& goods = Grid(f.ws, kBedarfsGridTag);
-    EXPECT_EQ(erz.Row(2), (std::vector<std::string>{"", "", ""}));  // GOLD without a price
+    EXPECT_EQ(test::RowTexts(erz, 2),
+              (std::vector<std::string>{"", "", ""}));  // GOLD without a price
     EXPECT_EQ(erz.Cell(2, 3), "8");
     EXPECT_EQ(goods.Cell(5, 18), "");
     EXPECT_EQ(goods.Cell(6, 18), "");
 
     ResetBGruppenData(f.ws.ForBGruppen(), false);
     FillBGruppenGrids(f.ws.ForBGruppen(), 1);
-    EXPECT_EQ(erz.Row(2), (std::vector<std::string>{"GOLD", "50", "50"}));
+    EXPECT_EQ(test::RowTexts(erz, 2), (std::vector<std::string>{"GOLD", "50", "50"}));
     EXPECT_EQ(goods.Cell(5, 18), "5");
 }
 
@@ -262,7 +266,7 @@ TEST(BGruppenGrids, GroupValueEdits) {
     EXPECT_EQ(p.Wohnmax, 12);
     EXPECT_EQ(p.BauLast, 5);
     EXPECT_EQ(p.NoDowngrade, 0);
-    EXPECT_EQ(grids[2].Row(2),
+    EXPECT_EQ(test::RowTexts(grids[2], 2),
               (std::vector<std::string>{"12", "INFRA_EVER", "INFRA_STUFE_2B", "", ""}));
     // Knowledge: 0 changes nothing and logs only the click.
     f.ws.bgruppen.BGruppenMemo.clear();

@@ -279,7 +279,7 @@ TEST(ParseChunk, SixColoursKeepTheLastTwoOutOfTheGrid) {
         w.i32(10 * i);
     const auto& r = o.Open({Chunk("COLORS", w)});
     EXPECT_THAT(r.colors.values, ElementsAre(10, 20, 30, 40, 50, 60));
-    EXPECT_THAT(o.ws.container.AnlagenGrid.Row(1),
+    EXPECT_THAT(test::RowTexts(o.ws.container.AnlagenGrid, 1),
                 ElementsAre("1", "", "", "", "", "10", "20", "30", "40"));
 }
 

@@ -40,7 +40,7 @@ struct TexturesOpened {
             throw std::runtime_error("no item " + std::to_string(id));
         return *ws.container.currentItem;
     }
-    std::vector<std::string> Row(const TStringGrid& g, int r) const { return g.Row(r); }
+    std::vector<std::string> Row(const TStringGrid& g, int r) const { return test::RowTexts(g, r); }
 };
 
 BlockSpec Block(std::string name, uint16_t w, uint16_t h, std::string pixels, uint16_t slot = 0) {

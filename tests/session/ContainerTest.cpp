@@ -145,7 +145,8 @@ TEST(OpenContainer, SecondOpenHoldsOnlyTheNewContainer) {
     ASSERT_TRUE(o.Open(second.Build(), "b.dat"));
     EXPECT_THAT(o.Column(o.ws.container.AnlagenGrid, 0), ElementsAre("90"));
     // No stale cells from the first container's row 1.
-    EXPECT_THAT(o.ws.container.AnlagenGrid.Row(1), ::testing::Each(::testing::AnyOf("90", "")));
+    EXPECT_THAT(test::RowTexts(o.ws.container.AnlagenGrid, 1),
+                ::testing::Each(::testing::AnyOf("90", "")));
     EXPECT_EQ(o.ws.container.itemList.size(), 1u);
     EXPECT_EQ(o.ws.graphics.ShadowsGrid.RowCount(), 1);
     EXPECT_EQ(o.ws.graphics.EffectsGrid.RowCount(), 1);

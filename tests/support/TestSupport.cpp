@@ -1,5 +1,7 @@
 #include "tests/support/TestSupport.h"
 
+#include "core/StringGrid.h"
+
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -92,6 +94,11 @@ ChildResult RunInChild(const std::function<std::string()>& body) {
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.peakBytes = int64_t{usage.ru_maxrss} * 1024;
     return result;
+}
+
+std::vector<std::string> RowTexts(const TStringGrid& grid, int row) {
+    const auto cells = grid.Row(row);
+    return {cells.begin(), cells.end()};
 }
 
 }  // namespace gw::test

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Under AddressSanitizer the peak memory of a process says nothing about the program's own
 // (shadow memory, quarantine); tests that bound it only check the outcome there.
@@ -15,6 +16,10 @@
 #define GILDWERK_TEST_ASAN 1
 #endif
 #endif
+
+namespace gw {
+class TStringGrid;
+}
 
 namespace gw::test {
 
@@ -43,6 +48,9 @@ std::string ReadFile(const std::filesystem::path& path);
 
 // The folder of the shipped text resource files in the source tree.
 std::filesystem::path ResourceDir();
+
+// A grid row as a vector of its texts, for comparing rows.
+std::vector<std::string> RowTexts(const TStringGrid& grid, int row);
 
 // What a child process ran by RunInChild did.
 struct ChildResult {

@@ -1,0 +1,55 @@
+#pragma once
+// Large blocks of fresh memory on huge pages, where the system has them. The first write to a
+// fresh page costs a fault; on huge pages there is one fault per 2 MB instead of one per 4 KB,
+// and filling a block of many megabytes then takes a fraction of the time.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+
+namespace gw {
+
+inline constexpr size_t kHugePage = size_t{2} << 20;
+
+// len bytes (a multiple of the system's page size) of fresh zero memory starting on a
+// huge-page boundary, with nothing else kept mapped around them; nullptr when the system has no
+// room. Free with MemoryUnmap(p, len).
+void* MapAlignedMemory(size_t len) noexcept;
+void MemoryUnmap(void* p, size_t len) noexcept;
+
+// n bytes or more on huge pages: *mapped gets the length, whole huge pages. Throws
+// std::bad_alloc. Free with MemoryUnmap(p, *mapped).
+void* MapHugeBlock(size_t n, size_t* mapped);
+
+// std::allocator for most blocks; a block of kFrom bytes or more is mapped on huge pages. A
+// smaller block stays with the heap, where a mapping of whole huge pages would waste too much.
+template <class T>
+struct TLargeBlockAllocator {
+    using value_type = T;
+    static constexpr size_t kFrom = 2 * kHugePage;
+
+    TLargeBlockAllocator() = default;
+    template <class U>
+    TLargeBlockAllocator(const TLargeBlockAllocator<U>&) noexcept {}
+
+    T* allocate(size_t n) {
+        if (n > SIZE_MAX / sizeof(T))
+            throw std::bad_array_new_length();
+        if (n * sizeof(T) < kFrom)
+            return std::allocator<T>().allocate(n);
+        size_t mapped = 0;
+        return static_cast<T*>(MapHugeBlock(n * sizeof(T), &mapped));
+    }
+    void deallocate(T* p, size_t n) noexcept {
+        if (n * sizeof(T) < kFrom)
+            std::allocator<T>().deallocate(p, n);
+        else
+            MemoryUnmap(p, (n * sizeof(T) + kHugePage - 1) & ~(kHugePage - 1));
+    }
+    template <class U>
+    bool operator==(const TLargeBlockAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+
+}  // namespace gw
