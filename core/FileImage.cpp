@@ -3,6 +3,8 @@
 #include "core/FileSnapshot.h"
 #include "core/HugeBlocks.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -12,6 +14,9 @@ namespace gw {
 namespace {
 
 constexpr size_t kMapFrom = size_t{4} << 20;
+// From this size on, a buffer is mapped fresh from the system: it comes zero, and an image
+// (such as the 400 000 bytes of the output image) costs nothing until its pages are written.
+constexpr size_t kFreshFrom = size_t{256} << 10;
 
 }  // namespace
 
@@ -25,10 +30,19 @@ void TImageRelease::operator()(uint8_t* p) const noexcept {
 }
 
 TFileImage::Buffer TFileImage::Allocate(size_t n) {
-    if (n < kMapFrom)
+    if (n < kFreshFrom)
         return Buffer(new uint8_t[n], TImageRelease{0});  // uninitialised on purpose
     size_t mapped = 0;
-    auto* p = static_cast<uint8_t*>(MapHugeBlock(n, &mapped));
+    uint8_t* p = nullptr;
+    if (n >= kMapFrom) {
+        p = static_cast<uint8_t*>(MapHugeBlock(n, &mapped));
+    } else {
+        const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+        mapped = (n + page - 1) / page * page;
+        p = static_cast<uint8_t*>(MapAlignedMemory(mapped));
+        if (!p)
+            throw std::bad_alloc();
+    }
     return Buffer(p, TImageRelease{mapped});
 }
 
@@ -37,7 +51,9 @@ void TFileImage::SetLength(size_t n) {
         Buffer grown = Allocate(n);
         if (length_ > 0)
             std::memcpy(grown.get(), data_.get(), length_);
-        std::memset(grown.get() + length_, 0, n - length_);
+        // Freshly mapped memory is zero already, and its pages stay untouched until used.
+        if (grown.get_deleter().mapped == 0)
+            std::memset(grown.get() + length_, 0, n - length_);
         data_ = std::move(grown);
         capacity_ = n;
     } else if (n > length_) {

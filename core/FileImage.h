@@ -48,8 +48,9 @@ class TFileImage {
     bool MapFile(int fd, size_t fileSize);
 
   private:
-    // Large buffers are mapped in huge pages: the first touch of fresh memory decides how long
-    // filling them takes, and huge pages cut the faults by 512.
+    // Buffers of 256 KB and more are mapped fresh, and those of 4 MB and more in huge pages:
+    // the first touch of fresh memory decides how long filling them takes, and huge pages cut
+    // the faults by 512.
     using Buffer = std::unique_ptr<uint8_t[], TImageRelease>;
     static Buffer Allocate(size_t n);
 

@@ -48,7 +48,9 @@ void CheckContainerFile(const std::filesystem::path& path) {
     // blocks overlap by a tag's length less one, so no tag is missed at a block's edge.
     constexpr std::string_view kTag = "ANLAGEN";
     constexpr size_t kOverlap = kTag.size() - 1;
-    constexpr size_t kBlock = size_t{1} << 20;
+    // The tag lies near the start of a container: a small block finds it without filling
+    // more fresh memory than needed.
+    constexpr size_t kBlock = size_t{64} << 10;
     std::vector<char> buffer(kBlock + kOverlap);
     size_t kept = 0;
     for (;;) {
