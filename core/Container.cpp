@@ -461,9 +461,8 @@ void BuildItemTable(const TFileImages& files, const TTextLists& texts, TContaine
         const bool newRow = n + 1 >= grid.RowCount();
         int64_t recordHeap = 0;
         if (read) {
-            recordHeap = RecordHeapBytes(*read->record);
-            if (!budget.Fits(kRecordBytes + (newRow ? kRowBytes : 0) + recordHeap +
-                             HeapBytes(read->row) +
+            recordHeap = read->recordHeap;
+            if (!budget.Fits(kRecordBytes + (newRow ? kRowBytes : 0) + recordHeap + read->rowHeap +
                              (read->held ? graphics->PublishBytesBound(*read->held) : 0)))
                 read = nullptr;
         }
@@ -498,7 +497,7 @@ void BuildItemTable(const TFileImages& files, const TTextLists& texts, TContaine
                     grid.Cell(c, n).swap(read->row[static_cast<size_t>(c)]);
                 if (read->held)
                     graphics->Publish(*read->held, item);
-                itemEnd = item.entry.End();
+                itemEnd = read->end;
             } else {
                 TScanState scan;
                 scan.row = n;

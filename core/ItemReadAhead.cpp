@@ -7,6 +7,7 @@
 #include "core/Container.h"
 #include "core/ItemParser.h"
 #include "core/ItemRecord.h"
+#include "core/OpenBudget.h"
 #include "core/StringGrid.h"
 
 namespace gw {
@@ -96,6 +97,9 @@ void TItemReadAhead::Read(size_t index, TReader& reader) {
         ahead.row.resize(static_cast<size_t>(grid.ColCount()));
         for (int c = 0; c < grid.ColCount(); ++c)
             ahead.row[static_cast<size_t>(c)].swap(grid.Cell(c, 1));
+        ahead.recordHeap = RecordHeapBytes(*ahead.record);
+        ahead.rowHeap = HeapBytes(ahead.row);
+        ahead.end = ahead.record->entry.End();
         state = kRead;
     } catch (...) {
         // The scan reads the item again and meets the error itself.

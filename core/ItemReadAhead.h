@@ -27,6 +27,11 @@ struct TItemAhead {
     std::unique_ptr<TItemRecord> record;
     std::vector<std::string> row;         // its cells of AnlagenGrid
     std::unique_ptr<IHeldGraphics> held;  // nullptr: its graphics held nothing back
+    // What the scan needs of the record, counted where it was read: the record's lines then
+    // stay in the cache of the core that read it.
+    int64_t recordHeap = 0;  // RecordHeapBytes of the record
+    int64_t rowHeap = 0;     // HeapBytes of the row
+    int64_t end = 0;         // where the item ends
 };
 
 class TItemReadAhead {
