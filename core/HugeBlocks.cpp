@@ -2,7 +2,17 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define GW_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define GW_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define GW_POISON(p, n) ((void)(p), (void)(n))
+#define GW_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace gw {
 
@@ -35,6 +45,74 @@ void* MapHugeBlock(size_t n, size_t* mapped) {
     ::madvise(base, len, MADV_HUGEPAGE);  // only a hint: without it, normal pages
     *mapped = len;
     return base;
+}
+
+namespace {
+
+constexpr size_t kFirstBlockSlots = 16;
+
+}  // namespace
+
+TSlotPool::TSlotPool(size_t slotSize)
+    : slotSize_((std::max(slotSize, sizeof(void*)) + alignof(std::max_align_t) - 1) /
+                alignof(std::max_align_t) * alignof(std::max_align_t)) {}
+
+TSlotPool::~TSlotPool() {
+    for (const TBlock& block : blocks_) {
+        GW_UNPOISON(block.data, block.bytes);
+        Release(block);
+    }
+}
+
+void TSlotPool::Release(const TBlock& block) noexcept {
+    if (block.bytes >= kHugePage)
+        MemoryUnmap(block.data, block.bytes);
+    else
+        ::operator delete(block.data);
+}
+
+void* TSlotPool::Allocate() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (free_) {
+        void* p = free_;
+        GW_UNPOISON(p, slotSize_);
+        free_ = *static_cast<void**>(p);
+        return p;
+    }
+    if (left_ == 0) {
+        // Each block holds as many slots as all blocks before it: the pool doubles.
+        const size_t count = std::max(kFirstBlockSlots, slots_);
+        const size_t bytes = count * slotSize_;
+        TBlock block{nullptr, bytes};
+        if (bytes >= kHugePage)
+            block.data = MapHugeBlock(bytes, &block.bytes);
+        else
+            block.data = ::operator new(bytes);
+        try {
+            blocks_.push_back(block);
+        } catch (...) {
+            Release(block);
+            throw;
+        }
+        next_ = static_cast<uint8_t*>(block.data);
+        left_ = count;
+        slots_ += count;
+        GW_POISON(next_, bytes);
+    }
+    void* p = next_;
+    GW_UNPOISON(p, slotSize_);
+    next_ += slotSize_;
+    --left_;
+    return p;
+}
+
+void TSlotPool::Free(void* p) noexcept {
+    if (!p)
+        return;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    *static_cast<void**>(p) = free_;
+    free_ = p;
+    GW_POISON(static_cast<uint8_t*>(p) + sizeof(void*), slotSize_ - sizeof(void*));
 }
 
 }  // namespace gw

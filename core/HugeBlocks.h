@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <vector>
 
 namespace gw {
 
@@ -50,6 +52,35 @@ struct TLargeBlockAllocator {
     bool operator==(const TLargeBlockAllocator<U>&) const noexcept {
         return true;
     }
+};
+
+// Slots of one size, cut from blocks that grow with the slots in use: the first blocks are
+// small, so that a few slots cost little; a block of a huge page or more lies on huge pages, so
+// that thousands of slots made at once fault in 2 MB at a time. A freed slot is kept for the
+// next one asked for; the blocks stay until the pool goes. Safe to use from several threads.
+class TSlotPool {
+  public:
+    explicit TSlotPool(size_t slotSize);
+    ~TSlotPool();
+    TSlotPool(const TSlotPool&) = delete;
+    TSlotPool& operator=(const TSlotPool&) = delete;
+
+    void* Allocate();  // throws std::bad_alloc
+    void Free(void* p) noexcept;
+
+  private:
+    const size_t slotSize_;
+    std::mutex mutex_;
+    void* free_ = nullptr;     // the freed slots, each holding the next one's address
+    uint8_t* next_ = nullptr;  // the current block's slots not yet given out
+    size_t left_ = 0;
+    size_t slots_ = 0;  // in all blocks
+    struct TBlock {
+        void* data;
+        size_t bytes;
+    };
+    std::vector<TBlock> blocks_;
+    static void Release(const TBlock& block) noexcept;
 };
 
 }  // namespace gw

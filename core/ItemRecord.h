@@ -5,6 +5,7 @@
 //
 // Field names follow the labels the details view shows (Word1, Single2, ...), lowerCamelCase.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -304,6 +305,11 @@ struct TItemRecord {
     const TGraphicsGroup& effects() const { return groups[kEffectsGroup]; }
     TGraphicsGroup& group(TGroupKind g) { return groups[static_cast<size_t>(g)]; }
     const TGraphicsGroup& group(TGroupKind g) const { return groups[static_cast<size_t>(g)]; }
+
+    // Records come from a pool of their own: an open makes one for every item, thousands at
+    // once, and fresh memory for them costs a page fault per 4 KB on the heap.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
 };
 
 }  // namespace gw

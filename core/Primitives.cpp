@@ -1,5 +1,7 @@
 #include "core/Primitives.h"
 
+#include "core/HugeBlocks.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -381,6 +383,27 @@ void PatchInt32(TFileImages& files, IHost& host, int64_t value, int64_t position
     if (!out.Contains(position, 4))
         throw RangeError("Range check error: patching position " + std::to_string(position));
     PutLE(out.Data() + position, static_cast<uint32_t>(ToInt32(value, "value")), 4);
+}
+
+namespace {
+
+TSlotPool& RecordPool() {
+    // Never destroyed: records may still be freed while the program ends.
+    static TSlotPool* const pool = new TSlotPool(sizeof(TItemRecord));
+    return *pool;
+}
+
+}  // namespace
+
+void* TItemRecord::operator new(size_t size) {
+    return size == sizeof(TItemRecord) ? RecordPool().Allocate() : ::operator new(size);
+}
+
+void TItemRecord::operator delete(void* p, size_t size) noexcept {
+    if (size == sizeof(TItemRecord))
+        RecordPool().Free(p);
+    else
+        ::operator delete(p);
 }
 
 std::unique_ptr<TItemRecord> NewItemRecord() {
