@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(GILDWERK_ASAN)
 #include <sanitizer/asan_interface.h>
 #define GW_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define GW_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
@@ -17,6 +17,8 @@
 namespace gw {
 
 void* MapAlignedMemory(size_t len) noexcept {
+    if (len > SIZE_MAX - kHugePage)
+        return nullptr;
     // One huge page more than needed, cut back to the aligned range.
     void* raw = ::mmap(nullptr, len + kHugePage, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

@@ -9,6 +9,14 @@
 #include <new>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define GILDWERK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GILDWERK_ASAN 1
+#endif
+#endif
+
 namespace gw {
 
 inline constexpr size_t kHugePage = size_t{2} << 20;

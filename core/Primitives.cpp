@@ -395,12 +395,21 @@ TSlotPool& RecordPool() {
 
 }  // namespace
 
+// Under AddressSanitizer every record is an allocation of its own, so that a write past one
+// record's end is caught at once.
+#if defined(GILDWERK_ASAN)
+constexpr bool kPooledRecords = false;
+#else
+constexpr bool kPooledRecords = true;
+#endif
+
 void* TItemRecord::operator new(size_t size) {
-    return size == sizeof(TItemRecord) ? RecordPool().Allocate() : ::operator new(size);
+    return kPooledRecords && size == sizeof(TItemRecord) ? RecordPool().Allocate()
+                                                         : ::operator new(size);
 }
 
 void TItemRecord::operator delete(void* p, size_t size) noexcept {
-    if (size == sizeof(TItemRecord))
+    if (kPooledRecords && size == sizeof(TItemRecord))
         RecordPool().Free(p);
     else
         ::operator delete(p);
