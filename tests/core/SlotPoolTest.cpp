@@ -51,9 +51,11 @@ TEST(SlotPool, SlotsKeepTheirBytesAndFreedSlotsComeBack) {
     }
     for (size_t n = 0; n < freed.size(); ++n)
         EXPECT_EQ(freed.count(pool.Allocate()), 1u);
-    for (uint32_t i = 0; i < slots.size(); ++i)
-        if (i % 3 != 0)
+    for (uint32_t i = 0; i < slots.size(); ++i) {
+        if (i % 3 != 0) {
             ASSERT_TRUE(Marked(slots[i], i * 10000)) << "slot " << i;
+        }
+    }
 }
 
 TEST(SlotPool, ThreadsShareOnePool) {
