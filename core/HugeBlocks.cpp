@@ -25,7 +25,7 @@ void* MapAlignedMemory(size_t len) noexcept {
     if (raw == MAP_FAILED)
         return nullptr;
     const auto addr = reinterpret_cast<uintptr_t>(raw);
-    const size_t head = ((addr + kHugePage - 1) & ~(kHugePage - 1)) - addr;
+    const size_t head = HugePageRound(addr) - addr;
     auto* base = static_cast<uint8_t*>(raw) + head;
     if (head > 0)
         ::munmap(raw, head);
@@ -38,7 +38,7 @@ void MemoryUnmap(void* p, size_t len) noexcept {
 }
 
 void* MapHugeBlock(size_t n, size_t* mapped) {
-    const size_t len = (n + kHugePage - 1) & ~(kHugePage - 1);
+    const size_t len = HugePageRound(n);
     if (len < n)
         throw std::bad_alloc();
     void* base = MapAlignedMemory(len);

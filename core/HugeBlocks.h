@@ -9,17 +9,16 @@
 #include <new>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define GILDWERK_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GILDWERK_ASAN 1
-#endif
-#endif
+#include "core/Sanitizers.h"
 
 namespace gw {
 
 inline constexpr size_t kHugePage = size_t{2} << 20;
+
+// n rounded up to whole huge pages (0 when that does not fit a size_t).
+inline size_t HugePageRound(size_t n) {
+    return (n + kHugePage - 1) & ~(kHugePage - 1);
+}
 
 // len bytes (a multiple of the system's page size) of fresh zero memory starting on a
 // huge-page boundary, with nothing else kept mapped around them; nullptr when the system has no
@@ -54,7 +53,7 @@ struct TLargeBlockAllocator {
         if (n * sizeof(T) < kFrom)
             std::allocator<T>().deallocate(p, n);
         else
-            MemoryUnmap(p, (n * sizeof(T) + kHugePage - 1) & ~(kHugePage - 1));
+            MemoryUnmap(p, HugePageRound(n * sizeof(T)));
     }
     template <class U>
     bool operator==(const TLargeBlockAllocator<U>&) const noexcept {

@@ -7,15 +7,7 @@
 #include <string_view>
 #include <vector>
 
-// Under AddressSanitizer the peak memory of a process says nothing about the program's own
-// (shadow memory, quarantine); tests that bound it only check the outcome there.
-#if defined(__SANITIZE_ADDRESS__)
-#define GILDWERK_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GILDWERK_TEST_ASAN 1
-#endif
-#endif
+#include "core/Sanitizers.h"
 
 namespace gw {
 class TStringGrid;
@@ -23,7 +15,9 @@ class TStringGrid;
 
 namespace gw::test {
 
-#if defined(GILDWERK_TEST_ASAN)
+// Under AddressSanitizer the peak memory of a process says nothing about the program's own
+// (shadow memory, quarantine); tests that bound it only check the outcome there.
+#if defined(GILDWERK_ASAN)
 inline constexpr bool kPeakMemoryMeasurable = false;
 #else
 inline constexpr bool kPeakMemoryMeasurable = true;
