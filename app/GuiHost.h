@@ -24,11 +24,16 @@ class GuiHost : public IHost {
     void SetProgressBar(ProgressBar bar, QProgressBar* widget);
     // The window that message boxes are centred on.
     void SetMessageParent(QWidget* parent) { messageParent_ = parent; }
+    // On while an action runs the event loop between its items (the open): a progress bar is
+    // then painted by the loop together with the rest of the window. Off, it is painted at once,
+    // since the action may not let the loop run before it ends.
+    void SetProgressPaintedByEvents(bool on) { progressPaintedByEvents_ = on; }
 
   private:
     QPointer<TForm2> debugForm_;
     std::array<QPointer<QProgressBar>, 3> bars_;
     QPointer<QWidget> messageParent_;
+    bool progressPaintedByEvents_ = false;
 };
 
 }  // namespace gw

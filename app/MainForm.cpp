@@ -495,6 +495,7 @@ bool TForm1::OpenContainerFile(const QString& fileName) {
         int exceptions = std::uncaught_exceptions();
 
         explicit OpenScope(TForm1& form) : f(form) {
+            f.host.SetProgressPaintedByEvents(true);
             f.ws.SetHost(&openHost);
             f.OpenButton->setEnabled(false);
             QApplication::setOverrideCursor(Qt::BusyCursor);
@@ -508,10 +509,11 @@ bool TForm1::OpenContainerFile(const QString& fileName) {
                 // on with them instead of being locked out until another open succeeds.
                 f.ws.container.containerBusy = false;
                 f.ws.container.currentItem = nullptr;
-            } else if (f.MainProgressBar->maximum() > 0) {
+            } else if (const int max = f.MainProgressBar->maximum(); max > 0) {
                 // The scan steps once per item; a finished open shows a full bar.
-                f.MainProgressBar->setValue(f.MainProgressBar->maximum());
+                f.host.SetProgress(ProgressBar::Main, max, max);
             }
+            f.host.SetProgressPaintedByEvents(false);
             f.RefreshGrids();
             // Nothing of the previous file's items stays beside the new grid.
             f.ViewSheet->ClearView();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Errors.h"
 #include "core/Ini.h"
 #include "core/Text.h"
 #include "core/WindowSettings.h"
@@ -94,6 +95,24 @@ std::optional<TWindowPlace> PlaceFromIni(const std::string& value) {
     return TWindowPlace{v[0], v[1], v[2], v[3]};
 }
 
+// Rewrites the settings file with text. A file that holds that text already is left alone:
+// opening the same container again costs no write and no wait for the disk.
+void ReplaceSettingsFile(const TSettingsState& settings, const std::string& text) {
+    const std::filesystem::path path = PathFromUtf8(settings.programDir + kSettingsFileName);
+    try {
+        if (const auto file = OpenInputFile(path);
+            file && file->Size() == static_cast<int64_t>(text.size())) {
+            std::string held(text.size(), '\0');
+            ReadInputBytes(*file, path, held.data(), held.size());
+            if (held == text)
+                return;
+        }
+    } catch (const FileError&) {
+        // Not readable as a regular file: the write below says what stands in the way.
+    }
+    WriteFileAtomically(path, text);
+}
+
 }  // namespace
 
 void TProjectPaths::DeriveGraphicsPaths() {
@@ -167,9 +186,8 @@ std::string SettingsText(const TSettingsState& settings, bool useCurrent) {
 
 void WriteSettings(const TSettingsState& settings, bool useCurrent) {
     // What the window remembers stays behind the paths.
-    WriteFileAtomically(
-        PathFromUtf8(settings.programDir + kSettingsFileName),
-        SettingsText(settings, useCurrent) + WindowSectionText(ReadWindowSettings(settings)));
+    ReplaceSettingsFile(settings, SettingsText(settings, useCurrent) +
+                                      WindowSectionText(ReadWindowSettings(settings)));
 }
 
 namespace {
@@ -201,8 +219,7 @@ std::string WindowSectionText(const TWindowSettings& w) {
 }
 
 void WriteWindowSettings(const TSettingsState& settings, const TWindowSettings& window) {
-    WriteFileAtomically(PathFromUtf8(settings.programDir + kSettingsFileName),
-                        SettingsText(settings, true) + WindowSectionText(window));
+    ReplaceSettingsFile(settings, SettingsText(settings, true) + WindowSectionText(window));
 }
 
 void AddRecentFile(TWindowSettings& w, const std::string& file) {

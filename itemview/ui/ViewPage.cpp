@@ -1,5 +1,6 @@
 #include "itemview/ui/ViewPage.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -70,6 +71,8 @@ ViewPage::ViewPage(Workspace& workspace) : QWidget(nullptr), ws(workspace) {
     connect(Previews, &PreviewPanel::ShowRequested, this, &ViewPage::ShowRequested);
     connect(PageControl3, &QTabWidget::currentChanged, this,
             [this] { RunAction(this, [this] { PageControl3Change(); }); });
+    for (const QComboBox* box : canvas_->findChildren<QComboBox*>())
+        connect(box, &QComboBox::activated, this, [this] { showsEmptyView_ = false; });
 }
 
 // Left column: ENTRY line, chunk pages, graphics pages.
@@ -110,6 +113,8 @@ void ViewPage::FillTypeLists(const TTextLists& texts) {
 
 void ViewPage::CreatePreviewCells() {
     Previews->CreatePreviewCells();
+    // The page starts as another container's open leaves it: empty.
+    ClearView();
     UpdateCanvasSize();
 }
 
@@ -137,6 +142,7 @@ void ViewPage::ConnectItemGrids(std::initializer_list<TGridView*> grids) {
 void ViewPage::EffectsGridMouseUp(const TGridView& grid, int row) {
     if (ws.container.containerBusy)
         return;
+    showsEmptyView_ = false;
     const int mode = Tag(&grid);
     PageControl3->setCurrentWidget(NormalTab);
     view.maskColours = Masks->MaskColours();
@@ -183,6 +189,7 @@ void ViewPage::HighlightInItemGrid(int32_t id) {
 }
 
 void ViewPage::ShowView() {
+    showsEmptyView_ = false;
     binder_.Bind(view.details);
     Masks->ShowPictures(view.maskBoxes);
     Previews->ShowPreviews();
@@ -191,19 +198,24 @@ void ViewPage::ShowView() {
 
 void ViewPage::ClearView() {
     ShowEffectsTab->StopAnimation();
-    const TMaskColours colours = Masks->MaskColours();
-    view = TItemView();
-    view.maskColours = colours;
-    view.maskBoxes = TMaskBoxes(colours.background);
     shownId_.reset();
     ws.graphics.render.shownBlockCount = 0;
     for (TPreviewCell& cell : ws.graphics.render.previewCells)
         cell.visible = false;
+    // Controls and pictures that show nothing since the last clearing are left as they are.
+    if (showsEmptyView_)
+        return;
+    const TMaskColours colours = Masks->MaskColours();
+    view = TItemView();
+    view.maskColours = colours;
+    view.maskBoxes = TMaskBoxes(colours.background);
     Previews->SetShownItem(std::nullopt, 0);
     ShowView();
+    showsEmptyView_ = true;
 }
 
 void ViewPage::RedrawPictures() {
+    showsEmptyView_ = false;
     view.maskColours = Masks->MaskColours();
     const TItemRecord* item = nullptr;
     if (shownId_)

@@ -55,7 +55,8 @@ class ViewPage : public QWidget {
     void EffectsGridMouseUp(const TGridView& grid, int row);
     // The controls, pictures and previews show `view` and the render state.
     void ShowView();
-    // Empties the view, its pictures and previews (another container was opened).
+    // Empties the view, its pictures and previews (another container was opened). A view that
+    // shows nothing already is left as it is.
     void ClearView();
     // The pictures of the shown item drawn again in the colours of the colour panels.
     void RedrawPictures();
@@ -94,6 +95,9 @@ class ViewPage : public QWidget {
     TDetailsBinder binder_{this};
     std::vector<TGridView*> grids_;
     bool syncing_ = false;  // moving the item grid's highlight to the selected item
+    // The controls and pictures show the empty view of ClearView: a type box the user chose
+    // from, a selection or a redraw ends that.
+    bool showsEmptyView_ = false;
 
     QScrollArea* scroll_;
     QWidget* canvas_;

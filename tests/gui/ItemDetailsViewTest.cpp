@@ -141,6 +141,13 @@ TEST(ItemDetailsView, OpeningAnotherContainerEmptiesTheView) {
     p.form.ViewSheet->Previews->Zoom1RadioButton->click();
     EXPECT_TRUE(p.form.ViewSheet->Previews->previewCells[0]->isHidden());
     p.form.ViewSheet->Previews->Zoom0RadioButton->click();
+    // A type the user chose in the empty view goes with the next open too.
+    auto* box = p.form.findChild<QComboBox*>("ProdTypeComboBox");
+    ASSERT_NE(box, nullptr);
+    QTest::keyClick(box, Qt::Key_Down);
+    ASSERT_NE(box->currentIndex(), -1);
+    ASSERT_TRUE(p.form.OpenContainerFile(QString::fromStdString(other.string())));
+    EXPECT_EQ(box->currentIndex(), -1);
     EXPECT_TRUE(p.run.boxes.messages.empty());
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,33 @@ TEST(WindowSettings, KeptBesideThePathsWhichStayAsTheyAre) {
     EXPECT_EQ(ReadWindowSettings(f.settings).geometry, "");
     ReadSettings(f.settings);
     EXPECT_EQ(f.settings.paths.bsh, before.bsh);
+}
+
+// The same settings again leave the file as it is (no write, no wait for the disk); other
+// settings replace it. A second name for the file shows which: a replaced file has one name.
+TEST(WindowSettings, AnUnchangedFileIsNotRewritten) {
+    Folder f;
+    const std::filesystem::path ini = f.dir / kSettingsFileName;
+    TWindowSettings w;
+    w.recentFiles = {"/data/Anlagen.dat"};
+    WriteWindowSettings(f.settings, w);
+    const std::string text = f.Ini();
+    std::filesystem::create_hard_link(ini, f.dir / "second name");
+    WriteWindowSettings(f.settings, w);
+    WriteSettings(f.settings, true);
+    EXPECT_EQ(std::filesystem::hard_link_count(ini), 2u);
+    EXPECT_EQ(f.Ini(), text);
+
+    w.recentFiles.push_back("/data/Anlagen.addon");
+    WriteWindowSettings(f.settings, w);
+    EXPECT_EQ(std::filesystem::hard_link_count(ini), 1u);
+    EXPECT_EQ(ReadWindowSettings(f.settings).recentFiles, w.recentFiles);
+
+    // A file that only starts with the text is not taken for it.
+    const std::string longer = f.Ini();
+    test::WriteFile(ini, longer + "x");
+    WriteWindowSettings(f.settings, w);
+    EXPECT_EQ(f.Ini(), longer);
 }
 
 TEST(WindowSettings, RecentFilesLastFirstWithoutRepeats) {
