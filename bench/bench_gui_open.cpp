@@ -19,6 +19,7 @@
 #include "core/Container.h"
 #include "core/ContainerState.h"
 #include "core/Text.h"
+#include "core/WindowSettings.h"
 #include "itemview/ui/EffectsPage.h"
 #include "itemview/ui/ShadowPage.h"
 #include "session/OpenContainer.h"
@@ -92,7 +93,10 @@ double CpuMillis() {
 }
 
 // One headless open and one open through the open command, in turns; reports the ratio.
+// Argument 0: the container is the last one opened, and the settings file stays as it is;
+// 1: another container was opened last, so the open rewrites the settings file.
 void BM_GuiOpenVsHeadless(benchmark::State& state) {
+    const bool settingsChange = state.range(0) != 0;
     const BenchFiles& f = Files();
     const QString fileName = QString::fromStdString(PathToUtf8(f.container));
     double headless = 0;
@@ -120,6 +124,11 @@ void BM_GuiOpenVsHeadless(benchmark::State& state) {
             std::make_unique<TWindows>(CreateWindows(guiWs, host, PathToUtf8(f.programDir) + "/"));
         ShowWindows(*w);
         QApplication::processEvents();
+        if (settingsChange) {
+            TWindowSettings recent = ReadWindowSettings(guiWs.settings);
+            AddRecentFile(recent, PathToUtf8(f.dir / "other" / "Anlagen.dat"));
+            WriteWindowSettings(guiWs.settings, recent);
+        }
         state.ResumeTiming();
         const auto t1 = Clock::now();
         if (!w->form1->OpenContainerFile(fileName))
@@ -143,7 +152,7 @@ void BM_GuiOpenVsHeadless(benchmark::State& state) {
     state.counters["ratio"] = gui / headless;
 }
 
-BENCHMARK(BM_GuiOpenVsHeadless)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK(BM_GuiOpenVsHeadless)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(12);
 
 // Selecting items in the item grids, as a mouse-up on a row does: details, pictures, colour
 // table and previews, until the window has shown them. Rows spread over the whole grid, each of
