@@ -2,11 +2,15 @@
 
 #include <charconv>
 #include <filesystem>
+#include <future>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/Errors.h"
 #include "core/Ini.h"
+#include "core/StagedFile.h"
 #include "core/Text.h"
 #include "core/WindowSettings.h"
 
@@ -95,22 +99,31 @@ std::optional<TWindowPlace> PlaceFromIni(const std::string& value) {
     return TWindowPlace{v[0], v[1], v[2], v[3]};
 }
 
-// Rewrites the settings file with text. A file that holds that text already is left alone:
-// opening the same container again costs no write and no wait for the disk.
-void ReplaceSettingsFile(const TSettingsState& settings, const std::string& text) {
-    const std::filesystem::path path = PathFromUtf8(settings.programDir + kSettingsFileName);
+std::filesystem::path SettingsPath(const TSettingsState& settings) {
+    return PathFromUtf8(settings.programDir + kSettingsFileName);
+}
+
+// Whether the settings file holds text already: opening the same container again then costs
+// no write and no wait for the disk.
+bool SettingsFileHolds(const std::filesystem::path& path, const std::string& text) {
     try {
         if (const auto file = OpenInputFile(path);
             file && file->Size() == static_cast<int64_t>(text.size())) {
             std::string held(text.size(), '\0');
             ReadInputBytes(*file, path, held.data(), held.size());
-            if (held == text)
-                return;
+            return held == text;
         }
     } catch (const FileError&) {
-        // Not readable as a regular file: the write below says what stands in the way.
+        // Not readable as a regular file: the write says what stands in the way.
     }
-    WriteFileAtomically(path, text);
+    return false;
+}
+
+// Rewrites the settings file with text, unless it holds that text already.
+void ReplaceSettingsFile(const TSettingsState& settings, const std::string& text) {
+    const std::filesystem::path path = SettingsPath(settings);
+    if (!SettingsFileHolds(path, text))
+        WriteFileAtomically(path, text);
 }
 
 }  // namespace
@@ -220,6 +233,49 @@ std::string WindowSectionText(const TWindowSettings& w) {
 
 void WriteWindowSettings(const TSettingsState& settings, const TWindowSettings& window) {
     ReplaceSettingsFile(settings, SettingsText(settings, true) + WindowSectionText(window));
+}
+
+TWindowSettingsAhead::TWindowSettingsAhead(const TSettingsState& settings,
+                                           const TWindowSettings& window)
+    : text_(SettingsText(settings, true) + WindowSectionText(window)) {
+    try {
+        staged_ = std::async(std::launch::async, [path = SettingsPath(settings), text = text_] {
+            std::optional<TStagedFile> staged;
+            if (!SettingsFileHolds(path, text))
+                staged.emplace(path, text, TFileSync::Replaced);
+            return staged;
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: Write writes the file itself.
+    }
+}
+
+TWindowSettingsAhead::~TWindowSettingsAhead() {
+    if (!staged_.valid())
+        return;
+    // Waits for the thread; what it wrote goes with it.
+    try {
+        staged_.get();
+    } catch (...) {
+    }
+}
+
+void TWindowSettingsAhead::Write(const TSettingsState& settings, const TWindowSettings& window) {
+    const std::string text = SettingsText(settings, true) + WindowSectionText(window);
+    if (staged_.valid() && text == text_) {
+        // The prepared file, or the error that kept it from being written.
+        if (std::optional<TStagedFile> staged = staged_.get())
+            staged->Install();
+        return;
+    }
+    if (staged_.valid()) {
+        try {
+            staged_.get();
+        } catch (...) {
+            // Dropped: the file is written afresh below.
+        }
+    }
+    ReplaceSettingsFile(settings, text);
 }
 
 void AddRecentFile(TWindowSettings& w, const std::string& file) {

@@ -83,6 +83,15 @@ bool OpenContainer(Workspace& ws, const std::filesystem::path& path, const TOpen
     CheckContainerFile(path);
     ws.container.containerBusy = true;
     ws.settings.paths.anlagen = PathToUtf8(path);
+    // The settings file as a successful open leaves it is written and synced while the items
+    // are read.
+    std::optional<TWindowSettingsAhead> settingsAhead;
+    if (options.writeSettings) {
+        TWindowSettings window = ReadWindowSettings(ws.settings);
+        if (options.rememberRecent)
+            AddRecentFile(window, PathToUtf8(path));
+        settingsAhead.emplace(ws.settings, window);
+    }
     ws.AddDebugLine("Allocating memory");
     ws.files.activeImage = 0;
     const bool loaded = LoadFileImage(ws.files, ws.Host(), ws.texts, path);
@@ -105,11 +114,11 @@ bool OpenContainer(Workspace& ws, const std::filesystem::path& path, const TOpen
         BuildItemTable(ws.files, ws.texts, ws.container, ws.Host(), &graphics, options.keepRecords,
                        options.readAhead.value_or(readAhead));
     }
-    if (options.writeSettings) {
+    if (settingsAhead) {
         TWindowSettings window = ReadWindowSettings(ws.settings);
         if (loaded && options.rememberRecent)
             AddRecentFile(window, PathToUtf8(path));
-        WriteWindowSettings(ws.settings, window);
+        settingsAhead->Write(ws.settings, window);
     }
     ws.container.currentItem = nullptr;
     ws.container.containerBusy = false;

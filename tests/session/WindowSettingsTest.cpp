@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Errors.h"
 #include "core/Settings.h"
 #include "core/WindowSettings.h"
 #include "tests/support/TestSupport.h"
@@ -82,6 +83,58 @@ TEST(WindowSettings, AnUnchangedFileIsNotRewritten) {
     test::WriteFile(ini, longer + "x");
     WriteWindowSettings(f.settings, w);
     EXPECT_EQ(f.Ini(), longer);
+}
+
+// Settings written ahead (while an open reads its items) end as WriteWindowSettings would leave
+// them: the prepared file where the text stayed the same, the text written anew where it did
+// not, the file untouched where the writing was dropped, and an error where it could not be
+// written.
+TEST(WindowSettings, WrittenAheadAsWrittenAtOnce) {
+    Folder f;
+    const std::filesystem::path ini = f.dir / kSettingsFileName;
+    auto folder = [&f] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(f.dir.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> files = folder();
+    TWindowSettings w;
+    w.recentFiles = {"/data/Anlagen.dat"};
+    TWindowSettings other = w;
+    AddRecentFile(other, "/data/Anlagen.addon");
+
+    WriteWindowSettings(f.settings, other);
+    const std::string otherText = f.Ini();
+    WriteWindowSettings(f.settings, w);
+    const std::string text = f.Ini();
+    ASSERT_NE(text, otherText);
+
+    {
+        TWindowSettingsAhead ahead(f.settings, other);
+        ahead.Write(f.settings, other);
+    }
+    EXPECT_EQ(f.Ini(), otherText);
+    {
+        TWindowSettingsAhead ahead(f.settings, w);
+        ahead.Write(f.settings, other);  // came out otherwise
+    }
+    EXPECT_EQ(f.Ini(), otherText);
+    {
+        TWindowSettingsAhead ahead(f.settings, w);  // dropped
+    }
+    EXPECT_EQ(f.Ini(), otherText);
+    EXPECT_EQ(folder(), files);
+
+    std::filesystem::permissions(ini, std::filesystem::perms::owner_read);
+    {
+        TWindowSettingsAhead ahead(f.settings, w);
+        EXPECT_THROW(ahead.Write(f.settings, w), FileError);
+    }
+    { TWindowSettingsAhead dropped(f.settings, w); }
+    EXPECT_EQ(f.Ini(), otherText);
+    EXPECT_EQ(folder(), files);
 }
 
 TEST(WindowSettings, RecentFilesLastFirstWithoutRepeats) {
