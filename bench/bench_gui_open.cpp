@@ -92,6 +92,13 @@ double CpuMillis() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// Runs the event loop until shown windows have painted themselves: showing them posts their
+// layout, which posts their first paint, so one run does not get that far.
+void SettleWindows() {
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
 // One headless open and one open through the open command, in turns; reports the ratio.
 // Argument 0: the container is the last one opened, and the settings file stays as it is;
 // 1: another container was opened last, so the open rewrites the settings file.
@@ -123,7 +130,7 @@ void BM_GuiOpenVsHeadless(benchmark::State& state) {
         auto w =
             std::make_unique<TWindows>(CreateWindows(guiWs, host, PathToUtf8(f.programDir) + "/"));
         ShowWindows(*w);
-        QApplication::processEvents();
+        SettleWindows();
         if (settingsChange) {
             TWindowSettings recent = ReadWindowSettings(guiWs.settings);
             AddRecentFile(recent, PathToUtf8(f.dir / "other" / "Anlagen.dat"));
