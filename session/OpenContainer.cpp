@@ -83,15 +83,19 @@ bool OpenContainer(Workspace& ws, const std::filesystem::path& path, const TOpen
     CheckContainerFile(path);
     ws.container.containerBusy = true;
     ws.settings.paths.anlagen = PathToUtf8(path);
+    // What the window remembers once the open is done: the container goes first in the list
+    // of recent files where it was loaded.
+    auto windowAfter = [&](bool loaded) {
+        TWindowSettings window = ReadWindowSettings(ws.settings);
+        if (loaded && options.rememberRecent)
+            AddRecentFile(window, PathToUtf8(path));
+        return window;
+    };
     // The settings file as a successful open leaves it is written and synced while the items
     // are read.
     std::optional<TWindowSettingsAhead> settingsAhead;
-    if (options.writeSettings) {
-        TWindowSettings window = ReadWindowSettings(ws.settings);
-        if (options.rememberRecent)
-            AddRecentFile(window, PathToUtf8(path));
-        settingsAhead.emplace(ws.settings, window);
-    }
+    if (options.writeSettings)
+        settingsAhead.emplace(ws.settings, windowAfter(true));
     ws.AddDebugLine("Allocating memory");
     ws.files.activeImage = 0;
     const bool loaded = LoadFileImage(ws.files, ws.Host(), ws.texts, path);
@@ -114,12 +118,8 @@ bool OpenContainer(Workspace& ws, const std::filesystem::path& path, const TOpen
         BuildItemTable(ws.files, ws.texts, ws.container, ws.Host(), &graphics, options.keepRecords,
                        options.readAhead.value_or(readAhead));
     }
-    if (settingsAhead) {
-        TWindowSettings window = ReadWindowSettings(ws.settings);
-        if (loaded && options.rememberRecent)
-            AddRecentFile(window, PathToUtf8(path));
-        settingsAhead->Write(ws.settings, window);
-    }
+    if (settingsAhead)
+        settingsAhead->Write(ws.settings, windowAfter(loaded));
     ws.container.currentItem = nullptr;
     ws.container.containerBusy = false;
     return loaded;
