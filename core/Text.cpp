@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "core/Errors.h"
 #include "core/StagedFile.h"
@@ -277,8 +278,13 @@ namespace detail {
 // TStagedFile holds one.
 class TTemporaryFile {
   public:
-    TTemporaryFile(const std::filesystem::path& target, bool unnamed) : target_(target) {
-        dir_ = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    // The names are kept as plain strings: a file is made for each small picture of an export,
+    // and a path's copy allocates for each of its parts.
+    TTemporaryFile(const std::filesystem::path& target, bool unnamed) : target_(target.native()) {
+        const size_t slash = target_.rfind('/');
+        dir_ = slash == std::string::npos ? std::string(".")
+               : slash == 0               ? std::string("/")
+                                          : target_.substr(0, slash);
         // An unnamed file is linked in through /proc; without it the named way is taken.
         static const bool procMounted = ::access("/proc/self/fd", X_OK) == 0;
         if (unnamed && procMounted) {
@@ -290,7 +296,7 @@ class TTemporaryFile {
                 FailOn("Cannot create a file beside", target_, errno);
         }
         for (int attempt = 0; fd_ < 0; ++attempt) {
-            const std::filesystem::path name = dir_ / TemporaryLeaf();
+            const std::string name = dir_ + "/" + TemporaryLeaf();
             fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd_ >= 0)
                 name_ = name;
@@ -324,7 +330,7 @@ class TTemporaryFile {
                     FailOn("Cannot create file", target_, err);
             }
             for (int attempt = 0; name_.empty(); ++attempt) {
-                const std::filesystem::path name = dir_ / TemporaryLeaf();
+                const std::string name = dir_ + "/" + TemporaryLeaf();
                 const int err = LinkTo(name);
                 if (err == 0)
                     name_ = name;
@@ -339,11 +345,25 @@ class TTemporaryFile {
     }
 
   private:
-    int LinkTo(const std::filesystem::path& name) const {
+    int LinkTo(const std::string& name) const {
+        // Linking the descriptor itself skips the walk through /proc, but needs a capability
+        // that most users lack; they are refused as if the file did not exist, and the first
+        // refusal that /proc then gets past turns that way off for the process.
+        static std::atomic<bool> byDescriptor{true};
+        int refused = 0;
+        if (byDescriptor.load(std::memory_order_relaxed)) {
+            if (::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
+                return 0;
+            refused = errno;
+            if (refused != ENOENT && refused != EPERM)
+                return refused;
+        }
         const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
-            return 0;
-        return errno;
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0)
+            return errno;
+        if (refused != 0)
+            byDescriptor.store(false, std::memory_order_relaxed);
+        return 0;
     }
 
     void Close() {
@@ -354,10 +374,10 @@ class TTemporaryFile {
             FailOn("Cannot write file", target_, errno);
     }
 
-    std::filesystem::path target_;
-    std::filesystem::path dir_;
+    std::string target_;
+    std::string dir_;
     int fd_ = -1;
-    std::filesystem::path name_;
+    std::string name_;
 };
 
 }  // namespace detail
@@ -368,19 +388,22 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 }
 
 struct TStagedFile::TImpl {
-    std::filesystem::path path;
-    std::unique_ptr<detail::TTemporaryFile> tmp;
+    std::optional<detail::TTemporaryFile> tmp;
     bool replacing = false;
 };
 
-TStagedFile::TStagedFile(const std::filesystem::path& path, std::string_view bytes, TFileSync sync)
-    : TStagedFile(path, bytes, sync, true) {}
+TStagedFile::TStagedFile(const std::filesystem::path& path, std::string_view bytes, TFileSync sync,
+                         TTargetName name)
+    : TStagedFile(path, bytes, sync, true, name) {}
 
 TStagedFile::TStagedFile(const std::filesystem::path& path, std::string_view bytes, TFileSync sync,
                          bool unnamed)
+    : TStagedFile(path, bytes, sync, unnamed, TTargetName::Unknown) {}
+
+TStagedFile::TStagedFile(const std::filesystem::path& path, std::string_view bytes, TFileSync sync,
+                         bool unnamed, TTargetName name)
     : impl_(std::make_unique<TImpl>()) {
-    impl_->path = path;
-    const TFinalTarget final = FinalTarget(path);
+    const TFinalTarget final = name == TTargetName::New ? TFinalTarget{path} : FinalTarget(path);
     const std::filesystem::path& target = final.path;
     const struct stat& old = final.status;
     const bool replacing = final.found;
@@ -394,7 +417,7 @@ TStagedFile::TStagedFile(const std::filesystem::path& path, std::string_view byt
         if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
             FailOn("Cannot write file", path, errno);
     }
-    impl_->tmp = std::make_unique<detail::TTemporaryFile>(target, unnamed);
+    impl_->tmp.emplace(target, unnamed);
     impl_->replacing = replacing;
     detail::TTemporaryFile& tmp = *impl_->tmp;
     size_t done = 0;
@@ -429,8 +452,12 @@ TStagedFile& TStagedFile::operator=(TStagedFile&&) noexcept = default;
 void TStagedFile::Install() {
     if (!impl_ || !impl_->tmp)
         throw FileError("Cannot write file: it has been written already");
-    const std::unique_ptr<detail::TTemporaryFile> tmp = std::move(impl_->tmp);
-    tmp->Install(impl_->replacing);
+    // Installed or not, the temporary file is done with.
+    struct TDrop {
+        std::optional<detail::TTemporaryFile>& tmp;
+        ~TDrop() { tmp.reset(); }
+    } drop{impl_->tmp};
+    impl_->tmp->Install(impl_->replacing);
 }
 
 void detail::WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,

@@ -15,9 +15,9 @@ class TStringGrid;
 
 namespace gw::test {
 
-// Under AddressSanitizer the peak memory of a process says nothing about the program's own
-// (shadow memory, quarantine); tests that bound it only check the outcome there.
-#if defined(GILDWERK_ASAN)
+// Under AddressSanitizer or ThreadSanitizer the peak memory of a process says nothing about the
+// program's own (shadow memory, quarantine); tests that bound it only check the outcome there.
+#if defined(GILDWERK_ASAN) || defined(GILDWERK_TSAN)
 inline constexpr bool kPeakMemoryMeasurable = false;
 #else
 inline constexpr bool kPeakMemoryMeasurable = true;
