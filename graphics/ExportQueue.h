@@ -122,7 +122,7 @@ class TExportQueue final : public IHost {
     // next is decoded). A free job keeps up to kKeepPictureBytes of pixel memory for reuse,
     // the free jobs up to kKeepBytes between them. The caller's thread, once it waits for a
     // free job, sleeps until half of them are free.
-    static constexpr size_t kJobsPerThread = 16;
+    static constexpr size_t kJobsPerThread = 32;
     static constexpr size_t kMaxBytesInFlight = size_t{32} << 20;
     static constexpr size_t kKeepPictureBytes = size_t{4} << 20;
     static constexpr size_t kKeepBytes = size_t{64} << 20;
