@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "graphics/PngWriter.h"
 
@@ -188,7 +189,15 @@ TTargetName TExportQueue::NameOf(const std::filesystem::path& path) {
         std::optional<std::unordered_set<std::string>> names;
         if (DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str())) {
             names.emplace();
-            while (const dirent* e = ::readdir(dir)) {
+            for (;;) {
+                errno = 0;
+                const dirent* e = ::readdir(dir);
+                if (!e) {
+                    // A listing cut short says nothing of the names it did not reach.
+                    if (errno != 0)
+                        names.reset();
+                    break;
+                }
                 if (names->size() == kMaxNames) {
                     names.reset();
                     break;
