@@ -176,7 +176,7 @@ void TExportQueue::InstallReady(std::unique_lock<std::mutex>& lock) {
 bool TExportQueue::CallerMayGoOn() const {
     // A job's error is set by the thread running it before it is done.
     return order_.empty() || (order_.front()->done && order_.front()->error) ||
-           jobsInstalled_ - jobsFreedSeen_ >= static_cast<int64_t>(inFlight_ / 2);
+           jobsInstalled_ - jobsFreedSeen_ >= waitBatch_;
 }
 
 TTargetName TExportQueue::NameOf(const std::filesystem::path& path) {
@@ -353,6 +353,9 @@ void TExportQueue::Pump(bool waitAll, bool waitOne) {
                         return;
                     std::unique_lock lock(mutex_);
                     jobsFreedSeen_ = jobsFreed_;
+                    // Half of the files in flight: many small pictures, or a few large ones
+                    // (the next large one is decoded as soon as one is written).
+                    waitBatch_ = std::max<int64_t>(1, static_cast<int64_t>(order_.size()) / 2);
                     // Whatever waits is encoded before this thread sleeps.
                     if (!pending_.empty() && idleWorkers_ > 0)
                         work_.notify_all();

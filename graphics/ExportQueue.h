@@ -120,8 +120,8 @@ class TExportQueue final : public IHost {
     // Pictures made ahead of their install: at most inFlight_ of them, and once their pixels
     // pass kMaxBytesInFlight the export waits for them (one huge block is written before the
     // next is decoded). A free job keeps up to kKeepPictureBytes of pixel memory for reuse,
-    // the free jobs up to kKeepBytes between them. The caller's thread, once it waits for a
-    // free job, sleeps until half of them are free.
+    // the free jobs up to kKeepBytes between them. The caller's thread, once it waits, sleeps
+    // until half of the files then in flight are installed.
     static constexpr size_t kJobsPerThread = 32;
     static constexpr size_t kMaxBytesInFlight = size_t{32} << 20;
     static constexpr size_t kKeepPictureBytes = size_t{4} << 20;
@@ -150,6 +150,7 @@ class TExportQueue final : public IHost {
     std::deque<TJob*> order_;
     int64_t jobsInstalled_ = 0;
     int64_t jobsFreedSeen_ = 0;
+    int64_t waitBatch_ = 1;  // installed jobs the waiting caller's thread sleeps for
     bool installing_ = false;
     bool callerWaiting_ = false;
     int idleWorkers_ = 0;
