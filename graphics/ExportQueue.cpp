@@ -117,7 +117,7 @@ void TExportQueue::InstallReady(std::unique_lock<std::mutex>& lock) {
     if (installing_)
         return;  // that thread goes on to the files behind
     installing_ = true;
-    std::vector<TJob*> run;
+    std::vector<TJob*>& run = installRun_;
     while (!stop_ && !order_.empty()) {
         // The files made in a row at the front are installed in one turn of the lock.
         run.clear();

@@ -152,6 +152,7 @@ class TExportQueue final : public IHost {
     int64_t jobsFreedSeen_ = 0;
     int64_t waitBatch_ = 1;  // installed jobs the waiting caller's thread sleeps for
     bool installing_ = false;
+    std::vector<TJob*> installRun_;  // the installing thread's, kept for the next
     bool callerWaiting_ = false;
     int idleWorkers_ = 0;
     bool stop_ = false;
