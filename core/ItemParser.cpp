@@ -103,7 +103,7 @@ int64_t ZTextLength(const TFileImages& files, int64_t pos) {
     return static_cast<const uint8_t*>(zero) - start;
 }
 
-void ReadZText(const TFileImages& files, int64_t pos, size_t maxKeep, std::string& out) {
+std::string ReadZText(const TFileImages& files, int64_t pos, size_t maxKeep) {
     const TFileImage& img = files.images[kContainerImage];
     if (!img.Contains(pos, 1))
         ReadInt(files, 0, 1, pos);
@@ -111,20 +111,12 @@ void ReadZText(const TFileImages& files, int64_t pos, size_t maxKeep, std::strin
     const size_t avail = img.Length() - static_cast<size_t>(pos);
     const size_t scan = std::min(avail, maxKeep);
     const void* zero = std::memchr(start, 0, scan);
-    if (zero) {
-        out.assign(start, static_cast<const char*>(zero) - start);
-        return;
-    }
+    if (zero)
+        return std::string(start, static_cast<const char*>(zero) - start);
     if (scan < maxKeep)
         throw RangeError("Range check error: text at position " + std::to_string(pos) +
                          " runs past the end of the file image");
-    out.assign(start, maxKeep);
-}
-
-std::string ReadZText(const TFileImages& files, int64_t pos, size_t maxKeep) {
-    std::string text;
-    ReadZText(files, pos, maxKeep, text);
-    return text;
+    return std::string(start, maxKeep);
 }
 
 void RethrowWithContext(const std::string& prefix) {
