@@ -103,7 +103,7 @@ int64_t ZTextLength(const TFileImages& files, int64_t pos) {
     return static_cast<const uint8_t*>(zero) - start;
 }
 
-std::string ReadZText(const TFileImages& files, int64_t pos, size_t maxKeep) {
+void ReadZText(const TFileImages& files, int64_t pos, size_t maxKeep, std::string& out) {
     const TFileImage& img = files.images[kContainerImage];
     if (!img.Contains(pos, 1))
         ReadInt(files, 0, 1, pos);
@@ -111,12 +111,20 @@ std::string ReadZText(const TFileImages& files, int64_t pos, size_t maxKeep) {
     const size_t avail = img.Length() - static_cast<size_t>(pos);
     const size_t scan = std::min(avail, maxKeep);
     const void* zero = std::memchr(start, 0, scan);
-    if (zero)
-        return std::string(start, static_cast<const char*>(zero) - start);
+    if (zero) {
+        out.assign(start, static_cast<const char*>(zero) - start);
+        return;
+    }
     if (scan < maxKeep)
         throw RangeError("Range check error: text at position " + std::to_string(pos) +
                          " runs past the end of the file image");
-    return std::string(start, maxKeep);
+    out.assign(start, maxKeep);
+}
+
+std::string ReadZText(const TFileImages& files, int64_t pos, size_t maxKeep) {
+    std::string text;
+    ReadZText(files, pos, maxKeep, text);
+    return text;
 }
 
 void RethrowWithContext(const std::string& prefix) {

@@ -124,6 +124,8 @@ int FindTypeLine(const TextList& list, std::string_view text);
 // that runs to the end of the image without a zero byte is a RangeError (as with ReadZString),
 // unless maxKeep bytes were read before.
 std::string ReadZText(const TFileImages& files, int64_t pos, size_t maxKeep);
+// The same into `out`, which keeps its memory.
+void ReadZText(const TFileImages& files, int64_t pos, size_t maxKeep, std::string& out);
 // Length of the zero-terminated text of containerImage at pos (RangeError without a zero).
 int64_t ZTextLength(const TFileImages& files, int64_t pos);
 
