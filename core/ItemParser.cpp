@@ -32,61 +32,38 @@ TTypeLineIndex::TTypeLineIndex(const TTextLists& texts) {
             continue;
         const TextList* list = &(texts.*chunk.typeList);
         if (std::any_of(lists_.begin(), lists_.end(),
-                        [&](const TListIndex& l) { return l.list == list; }))
+                        [&](const TByFirstByte& l) { return l.list == list; }))
             continue;
-        TListIndex& index = lists_.emplace_back();
+        TByFirstByte& index = lists_.emplace_back();
         index.list = list;
-        size_t beginnings = 0;
+        // Counted by first byte, then placed: each group keeps the list's order.
+        std::array<uint32_t, 257> next{};
         for (const std::string& line : *list)
-            beginnings += std::min(line.size(), kMaxBeginning);
-        size_t size = 16;
-        while (size < 2 * beginnings)
-            size *= 2;
-        index.places.resize(size);
-        const size_t mask = size - 1;
-        // In list order, so that a beginning keeps the first line that has it.
-        for (size_t i = 0; i < list->size(); ++i) {
-            const std::string& line = (*list)[i];
-            uint32_t hash = kHashStart;
-            for (size_t n = 1; n <= std::min(line.size(), kMaxBeginning); ++n) {
-                hash = HashStep(hash, line[n - 1]);
-                for (size_t at = hash & mask;; at = (at + 1) & mask) {
-                    TBeginning& place = index.places[at];
-                    if (place.line < 0) {
-                        place = {hash, static_cast<int32_t>(i), static_cast<uint32_t>(n)};
-                        break;
-                    }
-                    if (place.hash == hash && place.length == n &&
-                        std::memcmp((*list)[static_cast<size_t>(place.line)].data(), line.data(),
-                                    n) == 0)
-                        break;  // an earlier line has it
-                }
-            }
-        }
+            if (!line.empty())
+                ++next[static_cast<unsigned char>(line[0]) + 1];
+        for (size_t b = 1; b < next.size(); ++b)
+            next[b] += next[b - 1];
+        index.from = next;
+        index.lines.resize(next.back());
+        for (size_t i = 0; i < list->size(); ++i)
+            if (const std::string& line = (*list)[i]; !line.empty())
+                index.lines[next[static_cast<unsigned char>(line[0])]++] = static_cast<int>(i);
     }
 }
 
 int TTypeLineIndex::Find(const TextList& list, std::string_view text) const {
-    if (text.empty())
-        return -1;
-    if (text.size() > kMaxBeginning)
-        return FindTypeLine(list, text);
-    for (const TListIndex& index : lists_) {
+    for (const TByFirstByte& index : lists_) {
         if (index.list != &list)
             continue;
-        uint32_t hash = kHashStart;
-        for (const char c : text)
-            hash = HashStep(hash, c);
-        const size_t mask = index.places.size() - 1;
-        for (size_t at = hash & mask;; at = (at + 1) & mask) {
-            const TBeginning& place = index.places[at];
-            if (place.line < 0)
-                return -1;
-            if (place.hash == hash && place.length == text.size() &&
-                std::memcmp(list[static_cast<size_t>(place.line)].data(), text.data(),
-                            text.size()) == 0)
-                return place.line;
+        if (text.empty())
+            return -1;
+        const auto b = static_cast<unsigned char>(text[0]);
+        for (uint32_t k = index.from[b]; k < index.from[b + 1]; ++k) {
+            const std::string& line = list[static_cast<size_t>(index.lines[k])];
+            if (line.size() >= text.size() && line.compare(0, text.size(), text) == 0)
+                return index.lines[k];
         }
+        return -1;
     }
     return FindTypeLine(list, text);
 }
@@ -103,7 +80,7 @@ int64_t ZTextLength(const TFileImages& files, int64_t pos) {
     return static_cast<const uint8_t*>(zero) - start;
 }
 
-void ReadZText(const TFileImages& files, int64_t pos, size_t maxKeep, std::string& out) {
+std::string ReadZText(const TFileImages& files, int64_t pos, size_t maxKeep) {
     const TFileImage& img = files.images[kContainerImage];
     if (!img.Contains(pos, 1))
         ReadInt(files, 0, 1, pos);
@@ -111,20 +88,12 @@ void ReadZText(const TFileImages& files, int64_t pos, size_t maxKeep, std::strin
     const size_t avail = img.Length() - static_cast<size_t>(pos);
     const size_t scan = std::min(avail, maxKeep);
     const void* zero = std::memchr(start, 0, scan);
-    if (zero) {
-        out.assign(start, static_cast<const char*>(zero) - start);
-        return;
-    }
+    if (zero)
+        return std::string(start, static_cast<const char*>(zero) - start);
     if (scan < maxKeep)
         throw RangeError("Range check error: text at position " + std::to_string(pos) +
                          " runs past the end of the file image");
-    out.assign(start, maxKeep);
-}
-
-std::string ReadZText(const TFileImages& files, int64_t pos, size_t maxKeep) {
-    std::string text;
-    ReadZText(files, pos, maxKeep, text);
-    return text;
+    return std::string(start, maxKeep);
 }
 
 void RethrowWithContext(const std::string& prefix) {

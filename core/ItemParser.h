@@ -63,35 +63,22 @@ struct TScanState {
     IHouseGraphicsReader* graphics = nullptr;  // HAEUSER is not read without one
 };
 
-// The lines of the type lists the chunks are matched against, by every beginning a line has, so
-// that FindTypeLine is one lookup. Made from the lists as they are; a list changed afterwards
-// needs a new index.
+// The lines of the type lists the chunks are matched against, grouped by their first byte, so
+// that FindTypeLine looks only at the lines that can begin with the text. Made from the lists as
+// they are; a list changed afterwards needs a new index.
 class TTypeLineIndex {
   public:
     explicit TTypeLineIndex(const TTextLists& texts);
-    // FindTypeLine(list, text), for a list of the index; other lists, and texts longer than
-    // the beginnings it holds, are searched line by line.
+    // FindTypeLine(list, text), for a list of the index; other lists are searched line by line.
     int Find(const TextList& list, std::string_view text) const;
 
   private:
-    // Beginnings up to this length are held: a type text is a short name.
-    static constexpr size_t kMaxBeginning = 64;
-    // A beginning: the first `length` bytes of line `line`, the first line in list order that
-    // has them.
-    struct TBeginning {
-        uint32_t hash = 0;
-        int32_t line = -1;  // -1: an empty place
-        uint32_t length = 0;
-    };
-    struct TListIndex {
+    struct TByFirstByte {
         const TextList* list;
-        std::vector<TBeginning> places;  // open addressing; a power of two, at most half full
+        std::array<uint32_t, 257> from{};  // the lines beginning with byte b: lines[from[b] ..
+        std::vector<int> lines;            // from[b + 1]), in list order
     };
-    static uint32_t HashStep(uint32_t hash, char byte) {
-        return (hash ^ static_cast<unsigned char>(byte)) * 16777619u;
-    }
-    static constexpr uint32_t kHashStart = 2166136261u;
-    std::vector<TListIndex> lists_;
+    std::vector<TByFirstByte> lists_;
 };
 
 // What the parser reads besides the item (the container image, the type lists) and the grid it
@@ -124,8 +111,6 @@ int FindTypeLine(const TextList& list, std::string_view text);
 // that runs to the end of the image without a zero byte is a RangeError (as with ReadZString),
 // unless maxKeep bytes were read before.
 std::string ReadZText(const TFileImages& files, int64_t pos, size_t maxKeep);
-// The same into `out`, which keeps its memory.
-void ReadZText(const TFileImages& files, int64_t pos, size_t maxKeep, std::string& out);
 // Length of the zero-terminated text of containerImage at pos (RangeError without a zero).
 int64_t ZTextLength(const TFileImages& files, int64_t pos);
 

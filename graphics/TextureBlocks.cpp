@@ -364,7 +364,7 @@ void ParseTexturesChunk(const TGraphicsContext& gx, TItemRecord& item, TGroupKin
         cursor = n;
         TBshBlock b;
         b.position = n;
-        ReadZText(gx.files, n, 10, b.name);
+        b.name = ReadZText(gx.files, n, 10);
         if (zoom == 0 && i == 0) {
             std::string& cell = gx.container.AnlagenGrid.Cell(8, row);
             cell = ConvertToUtf8(b.name);
@@ -449,7 +449,7 @@ void ParseGraphicsGroup(const TGraphicsContext& gx, TItemRecord& item, int32_t f
         g.gfxData.position = p;
         g.gfxData.size = Int(gx.files, int64_t{p} + 12);
         item.chunkCodes.Append(28);
-        ReadZText(gx.files, int64_t{p} + 16, 255, g.gfxData.name);
+        g.gfxData.name = ReadZText(gx.files, int64_t{p} + 16, 255);
         for (int i = 0; i < 10; ++i)
             g.gfxData.words[i] = Word(gx.files, int64_t{p} + 80 + 2 * i);
         if (group == kNormalGroup)
@@ -472,7 +472,7 @@ void ParseGraphicsGroup(const TGraphicsContext& gx, TItemRecord& item, int32_t f
     if (Find(gx, limit, "TITLE", p)) {
         item.chunkCodes.Append(35);
         g.titlePos = p;
-        ReadZText(gx.files, int64_t{p} + 16, 255, g.titleText);
+        g.titleText = ReadZText(gx.files, int64_t{p} + 16, 255);
     }
 }
 
@@ -598,7 +598,7 @@ void ParseHouseGraphics(const TGraphicsContext& gx, TItemRecord& item, int32_t h
     int32_t t = 0;
     if (FindTitleBackward(gx, q, l, t)) {
         item.normal().titlePos = t;
-        ReadZText(gx.files, static_cast<int64_t>(t) + 16, 255, item.normal().titleText);
+        item.normal().titleText = ReadZText(gx.files, static_cast<int64_t>(t) + 16, 255);
         gx.container.AnlagenGrid.Cell(4, row) = ConvertToUtf8(item.normal().titleText);
     }
     if (gx.held && gx.keepLists) {
