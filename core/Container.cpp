@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "core/ItemParser.h"
 #include "core/ItemReadAhead.h"
 #include "core/OpenBudget.h"
+#include "core/PageWarmer.h"
 #include "core/Primitives.h"
 #include "core/TextLists.h"
 
@@ -164,46 +166,63 @@ int64_t ScanStretch(const uint8_t* data, int64_t q, int64_t end, std::vector<int
 // TEXTURES chunks with the pixel data, most of a container, which the search for one more ENTRY
 // passes in full.
 constexpr int64_t kPartBytes = int64_t{4} << 20;
+// The threads take the stretch in pieces of about this size, one after the other, so that a
+// thread whose pieces go fast (their pages read before) takes more of them.
+constexpr int64_t kPieceBytes = int64_t{2} << 20;
+constexpr int64_t kMostPieces = 128;
 
 }  // namespace
 
 int64_t ScanForEntryInParts(const uint8_t* data, int64_t q, int64_t end, int64_t parts,
-                            std::vector<int32_t>& hits) {
+                            std::vector<int32_t>& hits, int64_t pieces) {
     if (parts < 2)
         return ScanStretch(data, q, end, hits);
-    std::vector<std::vector<int32_t>> partHits(static_cast<size_t>(parts));
-    std::vector<int64_t> partHit(static_cast<size_t>(parts), -1);
-    auto scan = [&](int64_t j) {
-        const int64_t from = q + (end - q) * j / parts;
-        const int64_t to = q + (end - q) * (j + 1) / parts;
-        partHit[static_cast<size_t>(j)] =
-            ScanStretch(data, from, to, partHits[static_cast<size_t>(j)]);
+    if (pieces < 1)
+        pieces = std::clamp((end - q) / kPieceBytes, parts, kMostPieces);
+    struct TPiece {
+        std::vector<int32_t> hits;
+        int64_t hit = -1;
+    };
+    std::vector<TPiece> piece(static_cast<size_t>(pieces));
+    std::atomic<int64_t> next{0};
+    std::atomic<int64_t> firstHit{pieces};  // the first piece known to hold an ENTRY
+    auto scan = [&] {
+        // The pieces are taken in order: once one holds an ENTRY, the later ones are not needed.
+        for (int64_t k = next++; k < pieces && k < firstHit.load(); k = next++) {
+            TPiece& mine = piece[static_cast<size_t>(k)];
+            mine.hit = ScanStretch(data, q + (end - q) * k / pieces,
+                                   q + (end - q) * (k + 1) / pieces, mine.hits);
+            if (mine.hit < 0)
+                continue;
+            int64_t first = firstHit.load();
+            while (k < first && !firstHit.compare_exchange_weak(first, k)) {
+            }
+        }
     };
     std::vector<std::thread> threads;
-    int64_t j = 1;
     try {
-        for (; j < parts; ++j)
-            threads.emplace_back(scan, j);
+        for (int64_t j = 1; j < parts; ++j)
+            threads.emplace_back(scan);
     } catch (const std::system_error&) {
-        // The parts without a thread are scanned here.
+        // The threads there are take the pieces of the missing ones.
     }
-    scan(0);
-    for (int64_t k = j; k < parts; ++k)
-        scan(k);
+    scan();
     for (std::thread& t : threads)
         t.join();
-    for (size_t k = 0; k < partHits.size(); ++k) {
-        hits.insert(hits.end(), partHits[k].begin(), partHits[k].end());
-        if (partHit[k] >= 0)
-            return partHit[k];
+    for (const TPiece& p : piece) {
+        hits.insert(hits.end(), p.hits.begin(), p.hits.end());
+        if (p.hit >= 0)
+            return p.hit;
     }
     return -1;
 }
 
 namespace {
 
-// FindTextForward for ENTRY from p (no limit) that also notes every TEXTURES tag it passes.
-bool FindEntryNotingTextures(const TFileImages& files, int32_t& p, TTexturesIndex& index) {
+// FindTextForward for ENTRY from p (no limit) that also notes every TEXTURES tag it passes. A
+// long stretch stops the warmer first: its parts take all cores.
+bool FindEntryNotingTextures(const TFileImages& files, int32_t& p, TTexturesIndex& index,
+                             TPageWarmer& warmer) {
     index.valid = false;
     const TFileImage& img = ImageForSearch(files, files.activeImage);
     // Candidates where both texts lie wholly in the image; the rest is FindTextForward's.
@@ -218,10 +237,12 @@ bool FindEntryNotingTextures(const TFileImages& files, int32_t& p, TTexturesInde
     // part holds no ENTRY.
     const int64_t first = std::min(end, int64_t{p} + kPartBytes);
     int64_t hit = ScanStretch(data, p, first, index.hits);
-    if (hit < 0 && first < end)
+    if (hit < 0 && first < end) {
+        warmer.Stop();
         hit = ScanForEntryInParts(data, first, end,
                                   std::min<int64_t>({UsableCores(), 4, (end - first) / kPartBytes}),
                                   index.hits);
+    }
     if (hit >= 0) {
         index = {true, p, static_cast<int32_t>(hit), std::move(index.hits)};
         p = static_cast<int32_t>(hit);
@@ -271,9 +292,16 @@ int32_t CountItemsScan(const TFileImages& files, IHost& host, int32_t* noEntryFr
     if (noEntryFrom)
         *noEntryFrom = std::numeric_limits<int32_t>::max();
     if (FindTextForward(files, files.activeImage, -1, "ANLAGEN", p)) {
+        // The walk from item to item reads a page or so of each; meanwhile a spare core reads
+        // the pages from the end of the file down, above all those of the pixel data behind the
+        // items, which the search for one more ENTRY passes in full.
+        const TFileImage& img = ImageForSearch(files, files.activeImage);
+        TPageWarmer warmer(img.Data(), p,
+                           std::min<int64_t>(files.loadedSize, static_cast<int64_t>(img.Length())));
         for (;;) {
+            warmer.Follow(p);
             const int32_t from = p;
-            if (!FindEntryNotingTextures(files, p, index)) {
+            if (!FindEntryNotingTextures(files, p, index, warmer)) {
                 if (noEntryFrom)
                     *noEntryFrom = from;
                 break;

@@ -32,10 +32,11 @@ struct TReadAheadOptions {
 };
 
 // The first "ENTRY" starting in [q, end) of data, or -1, with every "TEXTURES" starting in
-// front of it appended to textures in order; the stretch is scanned in `parts` parts at once
-// (one: by this thread alone). data must hold 7 bytes behind end.
+// front of it appended to textures in order; the stretch is scanned by `parts` threads at once
+// (one: by this thread alone), which take it in `pieces` pieces (0: pieces of a few megabytes,
+// at least one per thread). data must hold 7 bytes behind end.
 int64_t ScanForEntryInParts(const uint8_t* data, int64_t q, int64_t end, int64_t parts,
-                            std::vector<int32_t>& textures);
+                            std::vector<int32_t>& textures, int64_t pieces = 0);
 
 // The rows AnlagenGrid needs (items + 1); resets the main progress bar to that maximum.
 int32_t CountItems(const TFileImages& files, IHost& host);

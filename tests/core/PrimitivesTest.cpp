@@ -237,9 +237,10 @@ TEST(ContainerHeader, SameValuesAndErrorsAsCheckedReads) {
     EXPECT_THROW(container::THeader(files, 20, 20).Int(16), RangeError);
 }
 
-// The ENTRY search behind the last item, split into parts scanned at once, finds what a plain
-// scan finds: the first "ENTRY" and the "TEXTURES" in front of it, also where tags straddle the
-// borders of the parts or lie in several parts, and with near misses ("ENTRX", "TEXTURE_").
+// The ENTRY search behind the last item, split into pieces that several threads scan at once,
+// finds what a plain scan finds: the first "ENTRY" and the "TEXTURES" in front of it, also where
+// tags straddle the borders of the pieces or lie in several pieces, and with near misses
+// ("ENTRX", "TEXTURE_").
 TEST(ScanForEntryInParts, SameResultAsAPlainScan) {
     std::mt19937 rng(5);
     for (int round = 0; round < 400; ++round) {
@@ -260,12 +261,14 @@ TEST(ScanForEntryInParts, SameResultAsAPlainScan) {
             else if (bytes.compare(static_cast<size_t>(q), 8, "TEXTURES") == 0)
                 expectedHits.push_back(static_cast<int32_t>(q));
         const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-        for (int64_t parts = 1; parts <= 4; ++parts) {
-            std::vector<int32_t> hits;
-            EXPECT_EQ(ScanForEntryInParts(data, from, end, parts, hits), expected)
-                << "round " << round << ", " << parts << " parts";
-            EXPECT_EQ(hits, expectedHits) << "round " << round << ", " << parts << " parts";
-        }
+        for (int64_t parts = 1; parts <= 4; ++parts)
+            for (const int64_t pieces : {0, 5, 13}) {
+                std::vector<int32_t> hits;
+                EXPECT_EQ(ScanForEntryInParts(data, from, end, parts, hits, pieces), expected)
+                    << "round " << round << ", " << parts << " parts, " << pieces << " pieces";
+                EXPECT_EQ(hits, expectedHits)
+                    << "round " << round << ", " << parts << " parts, " << pieces << " pieces";
+            }
     }
 }
 

@@ -363,6 +363,34 @@ TEST(OpenContainer, ZoomDataBasesMatchThePlainSearches) {
     }
 }
 
+// Behind the items of a large container the ENTRY search runs on several threads, which take
+// the pixel data in pieces, while another thread has read the file's pages ahead: the item
+// count and the zoom data bases stay those of the plain searches, with TEXTURES tags on and
+// around the borders of the pieces.
+TEST(OpenContainer, LargeTailGivesThePlainSearchesResults) {
+    ContainerBuilder b;
+    for (int32_t id = 1; id <= 40; ++id)
+        b.AddItem(Item(id));
+    std::string bytes = b.Build();
+    const size_t items = bytes.size();
+    bytes.resize(items + (size_t{24} << 20), 'x');
+    for (const size_t at :
+         {size_t{5} << 20, (size_t{8} << 20) - 3, size_t{8} << 20, (size_t{13} << 20) + 50})
+        bytes.replace(items + at, 8, "TEXTURES");
+    Opened o;
+    ASSERT_TRUE(o.Open(bytes));
+    ASSERT_EQ(o.ws.container.itemList.size(), 40u);
+    const TItemRecord& last = *o.ws.container.itemList.back();
+    int32_t p = last.entry.position + last.entry.size + 7;
+    std::array<int32_t, 3> expected{};
+    for (size_t z = 0; z < 3; ++z) {
+        ASSERT_TRUE(FindTextForward(o.ws.files, 0, -1, "TEXTURES", p));
+        expected[z] = p + 24;
+        p += 100;
+    }
+    EXPECT_EQ(o.ws.container.zoomDataBase, expected);
+}
+
 // Random damage to a container with every chunk kind and all graphics groups: the open either
 // succeeds or ends with a GildwerkError; nothing else escapes (run under the sanitizers too).
 TEST(OpenContainer, RandomDamageNeverEscapes) {

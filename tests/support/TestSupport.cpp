@@ -3,6 +3,7 @@
 #include "core/StringGrid.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -51,6 +52,9 @@ ChildResult RunInChild(const std::function<std::string()>& body) {
     if (::pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
     std::fflush(nullptr);
+    // The child starts with our resident pages: what earlier tests freed is given back first,
+    // so that it does not count for the child's peak.
+    ::malloc_trim(0);
     const pid_t pid = ::fork();
     if (pid < 0)
         throw std::runtime_error("fork failed");
