@@ -1,6 +1,6 @@
 #!/bin/sh
 # What a user waits for: `gildwerk-cli export --mode all` and `gildwerk-cli items`, each run as a
-# whole fresh process, side by side with their baselines in one hyperfine run per pair:
+# whole fresh process, side by side with their baselines, which take turns with them run by run:
 #  - export: the same decoded pixels written by libpng at its defaults into as many files
 #    (bench_files libpng), both into a fresh folder; pinned to one core, then on all cores;
 #  - items: mapping the file and counting "ENTRY" with memchr (bench_files scan); on all cores,
@@ -45,16 +45,67 @@ trap 'rm -rf "$work"' EXIT
 results=$work/results.txt
 : >"$results"
 
-# mean of command $2 / mean of command $3 in hyperfine's json $1: wall time, and cpu time
+# Runs each command once, in turn, for WARMUP rounds that are not kept and then RUNS rounds,
+# each run timed by hyperfine, and merges the runs into one json (OUT) of hyperfine's form with
+# the median wall and cpu (user + system) times added. The speed of the machine the project is
+# measured on wanders by a factor of two and more within minutes: commands timed in one block
+# each would meet different speeds, commands taking turns meet the same.
+#   rounds OUT RUNS WARMUP PREPARE OUTPUT -n NAME COMMAND [-n NAME COMMAND ...]
+# PREPARE (may be empty) runs before every run, untimed; OUTPUT is hyperfine's --output.
+rounds() {
+    out=$1 nruns=$2 warmup=$3 prepare=$4 output=$5
+    shift 5
+    parts=$work/rounds
+    rm -rf "$parts"
+    mkdir "$parts"
+    k=0
+    while [ $# -ge 3 ]; do
+        eval "name_$k=\$2 command_$k=\$3"
+        k=$((k + 1))
+        shift 3
+    done
+    r=0
+    while [ "$r" -lt $((warmup + nruns)) ]; do
+        i=0
+        while [ "$i" -lt "$k" ]; do
+            eval "name=\$name_$i command=\$command_$i"
+            hyperfine -N --runs 1 --output="$output" ${prepare:+--prepare "$prepare"} \
+                --export-json "$parts/$r.$i.json" -n "$name" "$command" >/dev/null
+            i=$((i + 1))
+        done
+        r=$((r + 1))
+    done
+    python3 - "$out" "$parts" "$warmup" "$nruns" "$k" <<'EOF'
+import json, statistics, sys
+out, parts = sys.argv[1], sys.argv[2]
+warmup, runs, k = map(int, sys.argv[3:])
+results = []
+for i in range(k):
+    rs = [json.load(open(f"{parts}/{r}.{i}.json"))["results"][0]
+          for r in range(warmup, warmup + runs)]
+    times = [x["times"][0] for x in rs]
+    x = {"command": rs[0]["command"], "times": times, "mean": statistics.mean(times),
+         "median": statistics.median(times), "user": statistics.mean(x["user"] for x in rs),
+         "system": statistics.mean(x["system"] for x in rs),
+         "cpu_median": statistics.median(x["user"] + x["system"] for x in rs)}
+    results.append(x)
+    print(f'{x["command"]:>8}: median {x["median"] * 1e3:8.1f} ms, range {min(times) * 1e3:.1f}'
+          f' .. {max(times) * 1e3:.1f} ms, user {x["user"] * 1e3:.1f} ms,'
+          f' system {x["system"] * 1e3:.1f} ms')
+json.dump({"results": results}, open(out, "w"))
+EOF
+}
+
+# median of command $2 / median of command $3 in the json $1 of rounds: wall time, and cpu time
 # (user + system), which a machine busy with other work disturbs less
 ratio() {
     python3 - "$1" "$2" "$3" <<'EOF'
 import json, sys
 r = {x["command"]: x for x in json.load(open(sys.argv[1]))["results"]}
 a, b = r[sys.argv[2]], r[sys.argv[3]]
-ca, cb = a["user"] + a["system"], b["user"] + b["system"]
-print(f'{sys.argv[2]} {a["mean"]:.3f} s / {sys.argv[3]} {b["mean"]:.3f} s = {a["mean"] / b["mean"]:.3f};'
-      f' cpu {ca:.3f} s / {cb:.3f} s = {ca / cb:.3f}')
+ca, cb = a["cpu_median"], b["cpu_median"]
+print(f'{sys.argv[2]} {a["median"]:.3f} s / {sys.argv[3]} {b["median"]:.3f} s'
+      f' = {a["median"] / b["median"]:.3f}; cpu {ca:.3f} s / {cb:.3f} s = {ca / cb:.3f}')
 EOF
 }
 
@@ -84,7 +135,7 @@ for n in $sprites; do
     [ -n "$other" ] && set -- "$@" \
         -n other "taskset -c 0 $other export $file --out $work/out --mode all --no-auto-check" \
         -n other2 "$other export $file --out $work/out --mode all --no-auto-check"
-    hyperfine -N --runs "$runs" --prepare "rm -rf $work/out" --export-json "$work/e.json" "$@"
+    rounds "$work/e.json" "$runs" 0 "rm -rf $work/out" null "$@"
     { ratio "$work/e.json" export libpng
       ratio "$work/e.json" export2 libpng
       ratio "$work/e.json" export2 export
@@ -110,12 +161,12 @@ for n in $tiny; do
     set -- -n export "taskset -c 0 $cli export $file --out $work/out --mode all --no-auto-check"
     [ -n "$other" ] && set -- "$@" \
         -n other "taskset -c 0 $other export $file --out $work/out --mode all --no-auto-check"
-    hyperfine -N --runs "$runs" --prepare "rm -rf $work/out" --export-json "$work/t.json" "$@"
+    rounds "$work/t.json" "$runs" 0 "rm -rf $work/out" null "$@"
     python3 - "$work/t.json" "$n" <<'EOF' | tee -a "$results"
 import json, sys
 n = int(sys.argv[2])
 for x in json.load(open(sys.argv[1]))["results"]:
-    cpu = x["user"] + x["system"]
+    cpu = x["cpu_median"]
     print(f'  small sprites, {n} items: {x["command"]} cpu {cpu:.3f} s, {cpu / n * 1e6:.0f} us per item')
 EOF
     rm -rf "$work/out" "$file"
@@ -130,7 +181,7 @@ for pair in $large; do
         -n scan "$files scan $file"
     [ -n "$other" ] && set -- "$@" -n other "$other items $file" \
         -n other1 "taskset -c 0 $other items $file"
-    hyperfine -N --output=pipe --warmup 2 --runs "$((runs * 2))" --export-json "$work/i.json" "$@"
+    rounds "$work/i.json" "$((runs * 2))" 2 "" pipe "$@"
     { ratio "$work/i.json" items scan
       ratio "$work/i.json" items1 scan
       [ -n "$other" ] && ratio "$work/i.json" other scan &&
