@@ -178,7 +178,7 @@ int64_t ScanForEntryInParts(const uint8_t* data, int64_t q, int64_t end, int64_t
     if (parts < 2)
         return ScanStretch(data, q, end, hits);
     if (pieces < 1)
-        pieces = std::clamp((end - q) / kPieceBytes, parts, kMostPieces);
+        pieces = std::max(parts, std::min((end - q) / kPieceBytes, kMostPieces));
     struct TPiece {
         std::vector<int32_t> hits;
         int64_t hit = -1;
