@@ -7,15 +7,23 @@
 //   bench_files libpng RAW DIR            writes the pictures of RAW to DIR/0.png, 1.png, ...
 //                                         with libpng at its defaults, one file at a time
 //   bench_files scan FILE                 maps FILE and counts "ENTRY" with memchr
+//   bench_files pack DIR PACK             every file below DIR, its path and bytes, into PACK
+//   bench_files unpack PACK DIR THREADS   makes the files of PACK again below DIR, each as the
+//                                         export makes a new file (an unnamed file, written
+//                                         and linked in), on THREADS threads
 //
-// The two baselines are what the export and the item list are measured against: the same
-// pixels written by a plain libpng encode into as many files, and the least any reader of the
-// file's item tags must do.
+// The baselines are what the export and the item list are measured against: the same pixels
+// written by a plain libpng encode into as many files, and the least any reader of the file's
+// item tags must do. Unpacking an export's own files is the least any export of the same
+// pictures must do: make as many files of the same bytes.
 #include <fcntl.h>
 #include <png.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <thread>
 
 #include <algorithm>
 #include <cstdio>
@@ -39,6 +47,7 @@ namespace fs = std::filesystem;
 int Usage() {
     std::fputs(
         "usage: bench_files sprites ITEMS FILE [SHRINK] | large ITEMS BYTES FILE | dump DIR RAW |\n"
+        "       pack DIR PACK | unpack PACK DIR THREADS |\n"
         "       libpng RAW DIR | scan FILE\n",
         stderr);
     return 2;
@@ -125,6 +134,101 @@ int Libpng(const fs::path& raw, const fs::path& dir) {
     return 0;
 }
 
+// PACK: per file below DIR, in name order, its path relative to DIR and its bytes, each behind
+// its length (eight bytes, the machine's order).
+int Pack(const fs::path& dir, const fs::path& pack) {
+    std::vector<fs::path> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file())
+            files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    std::ofstream out(pack, std::ios::binary);
+    auto put = [&](const std::string& s) {
+        const uint64_t n = s.size();
+        out.write(reinterpret_cast<const char*>(&n), sizeof n);
+        out.write(s.data(), static_cast<std::streamsize>(s.size()));
+    };
+    for (const auto& f : files) {
+        put(fs::relative(f, dir).string());
+        put(Slurp(f));
+    }
+    std::printf("%zu files\n", files.size());
+    return out ? 0 : 1;
+}
+
+// One file made as the export makes a new one: an unnamed file in its folder, written whole and
+// linked in under its name (a named file where the file system has no unnamed ones).
+bool MakeFile(const std::string& folder, const std::string& name, const char* bytes, size_t n) {
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const bool unnamed = fd >= 0;
+    if (!unnamed)
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    for (size_t done = 0; ok && done < n;) {
+        const ssize_t w = ::write(fd, bytes + done, n - done);
+        ok = w > 0;
+        done += ok ? static_cast<size_t>(w) : 0;
+    }
+    if (ok && unnamed)
+        ok = ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ||
+             ::linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(fd)).c_str(), AT_FDCWD,
+                      name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+int Unpack(const fs::path& pack, const fs::path& dir, int threads) {
+    const std::string bytes = Slurp(pack);
+    struct Entry {
+        std::string folder, name;
+        const char* data;
+        size_t size;
+    };
+    std::vector<Entry> entries;
+    size_t at = 0;
+    auto take = [&](std::string_view& s) {
+        uint64_t n = 0;
+        if (at + sizeof n > bytes.size())
+            return false;
+        std::memcpy(&n, bytes.data() + at, sizeof n);
+        at += sizeof n;
+        if (n > bytes.size() - at)
+            return false;
+        s = std::string_view(bytes).substr(at, n);
+        at += n;
+        return true;
+    };
+    std::string_view path, data;
+    while (at < bytes.size()) {
+        if (!take(path) || !take(data))
+            return 1;
+        const fs::path target = dir / fs::path(path);
+        entries.push_back(
+            {target.parent_path().string(), target.string(), data.data(), data.size()});
+    }
+    // The export makes its folders before the files too.
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (i == 0 || entries[i].folder != entries[i - 1].folder)
+            fs::create_directories(entries[i].folder);
+    std::vector<std::thread> workers;
+    std::vector<char> failed(static_cast<size_t>(std::max(threads, 1)), 0);
+    for (int t = 0; t < std::max(threads, 1); ++t)
+        workers.emplace_back([&, t] {
+            for (size_t i = static_cast<size_t>(t); i < entries.size();
+                 i += static_cast<size_t>(std::max(threads, 1)))
+                if (!MakeFile(entries[i].folder, entries[i].name, entries[i].data, entries[i].size))
+                    failed[static_cast<size_t>(t)] = 1;
+        });
+    for (std::thread& w : workers)
+        w.join();
+    if (std::find(failed.begin(), failed.end(), 1) != failed.end()) {
+        std::fprintf(stderr, "cannot make every file below %s\n", dir.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 int Scan(const char* path) {
     const int fd = ::open(path, O_RDONLY);
     if (fd < 0)
@@ -174,6 +278,10 @@ int main(int argc, char** argv) {
             return Libpng(argv[2], argv[3]);
         if (cmd == "scan" && argc == 3)
             return Scan(argv[2]);
+        if (cmd == "pack" && argc == 4)
+            return Pack(argv[2], argv[3]);
+        if (cmd == "unpack" && argc == 5)
+            return Unpack(argv[2], argv[3], std::atoi(argv[4]));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -3,6 +3,8 @@
 # whole fresh process, side by side with their baselines, which take turns with them run by run:
 #  - export: the same decoded pixels written by libpng at its defaults into as many files
 #    (bench_files libpng), both into a fresh folder; pinned to one core, then on all cores;
+#    and the least any export of those pictures must do: the export's own files made again
+#    from memory as the export makes a file (bench_files unpack), on one thread and on two;
 #  - items: mapping the file and counting "ENTRY" with memchr (bench_files scan); on all cores,
 #    where the open reads items ahead on the further ones, and pinned to one core (items1).
 # Also the peak memory of `items` over the file's size, and perf stat's page faults of an
@@ -12,7 +14,9 @@
 #
 # BUILD_DIR is a benchmark build (GILDWERK_BENCH=ON). OTHER_CLI, when given, is a second
 # gildwerk-cli (an older build) measured in the same runs. Sizes and counts come from the
-# environment: SPRITES (sprite items per export container, default "80 320"), LARGE ("MB:items"
+# environment: SPRITES (sprite items per export container, default "80 320"), SMALL (items of
+# containers of small sprites, sizes divided by 8, exported the same way, default "18000": about
+# 279 000 files; SMALL_RUNS rounds, default 3), LARGE ("MB:items"
 # pairs for items, default "25:1000 100:4000 100:16000 400:16000 400:64000"), TINY (items of
 # small-sprite containers whose export cost per item shows whether it grows with the item
 # count, default "1000 4000"), RUNS (default 5); an empty SPRITES, LARGE or TINY skips that
@@ -25,6 +29,8 @@ set -eu
 build=${1:?usage: bench/whole_process.sh BUILD_DIR [OTHER_CLI]}
 other=${2:-}
 sprites=${SPRITES-80 320}
+small=${SMALL-18000}
+small_runs=${SMALL_RUNS:-3}
 large=${LARGE-25:1000 100:4000 100:16000 400:16000 400:64000}
 tiny=${TINY-1000 4000}
 runs=${RUNS:-5}
@@ -120,25 +126,35 @@ instructions() {
     echo "  items $mb MB / $n items: $label $ir instructions" | tee -a "$results"
 }
 
-for n in $sprites; do
+# The export part for a container of $1 sprite items, their sizes divided by 2^$2, over $3
+# rounds. Its lines start with $4.
+export_part() {
+    n=$1 shrink=$2 nruns=$3 label=$4
     file=$work/sprites$n.dat
-    "$files" sprites "$n" "$file"
+    "$files" sprites "$n" "$file" "$shrink"
     mb=$(( $(wc -c <"$file") / 1000000 ))
     "$cli" export "$file" --out "$work/ref" --mode all --no-auto-check >/dev/null
     "$files" dump "$work/ref" "$work/raw" >/dev/null
+    "$files" pack "$work/ref" "$work/pack" >/dev/null
     "$files" libpng "$work/raw" "$work/plain"
-    echo "sprites $n items, $mb MB: export $(bytes_below "$work/ref") bytes," \
-        "libpng defaults $(bytes_below "$work/plain") bytes" | tee -a "$results"
+    echo "$label $n items, $mb MB: export $(bytes_below "$work/ref") bytes in" \
+        "$(find "$work/ref" -type f | wc -l) files, libpng defaults $(bytes_below "$work/plain")" \
+        "bytes" | tee -a "$results"
     set -- -n export "taskset -c 0 $cli export $file --out $work/out --mode all --no-auto-check" \
         -n export2 "$cli export $file --out $work/out --mode all --no-auto-check" \
-        -n libpng "taskset -c 0 $files libpng $work/raw $work/out"
+        -n libpng "taskset -c 0 $files libpng $work/raw $work/out" \
+        -n files "taskset -c 0 $files unpack $work/pack $work/out 1" \
+        -n files2 "$files unpack $work/pack $work/out 2"
     [ -n "$other" ] && set -- "$@" \
         -n other "taskset -c 0 $other export $file --out $work/out --mode all --no-auto-check" \
         -n other2 "$other export $file --out $work/out --mode all --no-auto-check"
-    rounds "$work/e.json" "$runs" 0 "rm -rf $work/out" null "$@"
+    rounds "$work/e.json" "$nruns" 0 "rm -rf $work/out" null "$@"
     { ratio "$work/e.json" export libpng
       ratio "$work/e.json" export2 libpng
       ratio "$work/e.json" export2 export
+      ratio "$work/e.json" files2 libpng
+      ratio "$work/e.json" export files
+      ratio "$work/e.json" export2 files2
       if [ -n "$other" ]; then
           ratio "$work/e.json" other libpng
           ratio "$work/e.json" other2 other
@@ -152,7 +168,14 @@ for n in $sprites; do
             echo "  $mb MB: $c export: $faults page faults" | tee -a "$results"
         done
     fi
-    rm -rf "$work/ref" "$work/plain" "$work/out" "$work/raw" "$file"
+    rm -rf "$work/ref" "$work/plain" "$work/out" "$work/raw" "$work/pack" "$file"
+}
+
+for n in $sprites; do
+    export_part "$n" 0 "$runs" sprites
+done
+for n in $small; do
+    export_part "$n" 3 "$small_runs" "small sprites"
 done
 
 for n in $tiny; do
