@@ -22,9 +22,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <thread>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "graphics/RgbaImage.h"
@@ -211,14 +209,14 @@ int Unpack(const fs::path& pack, const fs::path& dir, int threads) {
     for (size_t i = 0; i < entries.size(); ++i)
         if (i == 0 || entries[i].folder != entries[i - 1].folder)
             fs::create_directories(entries[i].folder);
+    const size_t n = static_cast<size_t>(std::max(threads, 1));
     std::vector<std::thread> workers;
-    std::vector<char> failed(static_cast<size_t>(std::max(threads, 1)), 0);
-    for (int t = 0; t < std::max(threads, 1); ++t)
+    std::vector<char> failed(n, 0);
+    for (size_t t = 0; t < n; ++t)
         workers.emplace_back([&, t] {
-            for (size_t i = static_cast<size_t>(t); i < entries.size();
-                 i += static_cast<size_t>(std::max(threads, 1)))
+            for (size_t i = t; i < entries.size(); i += n)
                 if (!MakeFile(entries[i].folder, entries[i].name, entries[i].data, entries[i].size))
-                    failed[static_cast<size_t>(t)] = 1;
+                    failed[t] = 1;
         });
     for (std::thread& w : workers)
         w.join();
