@@ -11,11 +11,15 @@
 //   bench_files unpack PACK DIR THREADS   makes the files of PACK again below DIR, each as the
 //                                         export makes a new file (an unnamed file, written
 //                                         and linked in), on THREADS threads
+//   bench_files cpu THREADS               the same integer work on each of THREADS threads at
+//                                         once; prints the seconds it took
 //
 // The baselines are what the export and the item list are measured against: the same pixels
 // written by a plain libpng encode into as many files, and the least any reader of the file's
 // item tags must do. Unpacking an export's own files is the least any export of the same
-// pictures must do: make as many files of the same bytes.
+// pictures must do: make as many files of the same bytes. The cpu work shows how much the
+// machine's cores give at the time: on a virtual machine two of them may share one core, and
+// its load can change the speed of one.
 #include <fcntl.h>
 #include <png.h>
 #include <sys/mman.h>
@@ -23,6 +27,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,7 +50,7 @@ namespace fs = std::filesystem;
 int Usage() {
     std::fputs(
         "usage: bench_files sprites ITEMS FILE [SHRINK] | large ITEMS BYTES FILE | dump DIR RAW |\n"
-        "       pack DIR PACK | unpack PACK DIR THREADS |\n"
+        "       pack DIR PACK | unpack PACK DIR THREADS | cpu THREADS |\n"
         "       libpng RAW DIR | scan FILE\n",
         stderr);
     return 2;
@@ -227,6 +232,32 @@ int Unpack(const fs::path& pack, const fs::path& dir, int threads) {
     return 0;
 }
 
+// Eight independent chains of multiplications per thread, their values loaded and stored each
+// round: work bound by the core's throughput, which two threads sharing one core split.
+int Cpu(int threads) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<uint64_t> sinks(static_cast<size_t>(std::max(threads, 1)));
+    std::vector<std::thread> workers;
+    for (size_t t = 0; t < sinks.size(); ++t)
+        workers.emplace_back([&sinks, t] {
+            uint64_t x[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+            for (int i = 0; i < 100'000'000; ++i) {
+                for (uint64_t k = 0; k < 8; ++k) {
+                    x[k] = x[k] * 6364136223846793005u + k;
+                    x[k] ^= x[k] >> 13;
+                }
+                // Through memory each round, as most of a parser's values go.
+                asm volatile("" : : "r"(x) : "memory");
+            }
+            sinks[t] = x[0] ^ x[7];
+        });
+    for (std::thread& w : workers)
+        w.join();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::printf("%.3f\n", took.count());
+    return sinks[0] == 42 ? 1 : 0;  // keeps the work
+}
+
 int Scan(const char* path) {
     const int fd = ::open(path, O_RDONLY);
     if (fd < 0)
@@ -276,6 +307,8 @@ int main(int argc, char** argv) {
             return Libpng(argv[2], argv[3]);
         if (cmd == "scan" && argc == 3)
             return Scan(argv[2]);
+        if (cmd == "cpu" && argc == 3)
+            return Cpu(std::atoi(argv[2]));
         if (cmd == "pack" && argc == 4)
             return Pack(argv[2], argv[3]);
         if (cmd == "unpack" && argc == 5)

@@ -8,7 +8,9 @@
 #  - items: mapping the file and counting "ENTRY" with memchr (bench_files scan); on all cores,
 #    where the open reads items ahead on the further ones, and pinned to one core (items1).
 # Also the peak memory of `items` over the file's size, and perf stat's page faults of an
-# export when perf can count them.
+# export when perf can count them. At the start and at the end, the same integer work on one
+# thread and on two at once (bench_files cpu) shows what two cores gave over one at the time: on
+# a virtual machine two cores can share one, and the host's load changes the speed of one.
 #
 #   bench/whole_process.sh BUILD_DIR [OTHER_CLI]
 #
@@ -126,6 +128,25 @@ instructions() {
     echo "  items $mb MB / $n items: $label $ir instructions" | tee -a "$results"
 }
 
+# The medians of three turns of bench_files cpu on one thread and on two, and the throughput of
+# two cores over one's; printed under label $1
+cpu_probe() {
+    ones= twos=
+    for _ in 1 2 3; do
+        ones="$ones $("$files" cpu 1)"
+        twos="$twos $("$files" cpu 2)"
+    done
+    python3 - "$1" "$ones" "$twos" <<'EOF' | tee -a "$results"
+import statistics, sys
+one = statistics.median(map(float, sys.argv[2].split()))
+two = statistics.median(map(float, sys.argv[3].split()))
+print(f"cpu {sys.argv[1]}: the same work took {one:.3f} s on one thread, {two:.3f} s on each of"
+      f" two at once: two cores gave {2 * one / two:.2f} times one core's throughput")
+EOF
+}
+
+cpu_probe "at the start"
+
 # The export part for a container of $1 sprite items, their sizes divided by 2^$2, over $3
 # rounds. Its lines start with $4.
 export_part() {
@@ -223,6 +244,8 @@ for pair in $large; do
     done
     rm -f "$file"
 done
+
+cpu_probe "at the end"
 
 echo
 cat "$results"
