@@ -21,9 +21,9 @@
 # 279 000 files; SMALL_RUNS rounds, default 3), LARGE ("MB:items" pairs for items, default
 # "25:1000 100:4000 100:16000 400:16000 400:64000"), TINY (items of small-sprite containers
 # whose export cost per item shows whether it grows with the item count, default "1000 4000"),
-# RUNS (default 5); an empty SPRITES, SMALL, LARGE or TINY skips that part. INSTRUCTIONS=1 also counts the instructions of each `items` run and of the scan with
-# valgrind's callgrind: on a machine whose speed wanders they show a change of a few per cent
-# that the times hide. The sprite containers number their items from 100, so the few IDs whose
+# RUNS (default 5); an empty SPRITES, SMALL, LARGE or TINY skips that part. INSTRUCTIONS=1 also
+# counts the instructions of each `items` run and of the scan with valgrind's callgrind: on a
+# machine whose speed wanders they show a change of a few per cent that the times hide. The sprite containers number their items from 100, so the few IDs whose
 # block counts AutoCheck corrects are among them: the exports run with --no-auto-check.
 set -eu
 
