@@ -23,8 +23,9 @@
 # whose export cost per item shows whether it grows with the item count, default "1000 4000"),
 # RUNS (default 5); an empty SPRITES, SMALL, LARGE or TINY skips that part. INSTRUCTIONS=1 also
 # counts the instructions of each `items` run and of the scan with valgrind's callgrind: on a
-# machine whose speed wanders they show a change of a few per cent that the times hide. The sprite containers number their items from 100, so the few IDs whose
-# block counts AutoCheck corrects are among them: the exports run with --no-auto-check.
+# machine whose speed wanders they show a change of a few per cent that the times hide. The
+# sprite containers number their items from 100, so the few IDs whose block counts AutoCheck
+# corrects are among them: the exports run with --no-auto-check.
 set -eu
 
 build=${1:?usage: bench/whole_process.sh BUILD_DIR [OTHER_CLI]}
