@@ -8,16 +8,20 @@
 //                                         with libpng at its defaults, one file at a time
 //   bench_files scan FILE                 maps FILE and counts "ENTRY" with memchr
 //   bench_files pack DIR PACK             every file below DIR, its path and bytes, into PACK
-//   bench_files unpack PACK DIR THREADS   makes the files of PACK again below DIR, each as the
+//   bench_files unpack PACK DIR THREADS [plain]
+//                                         makes the files of PACK again below DIR, each as the
 //                                         export makes a new file (an unnamed file, written
-//                                         and linked in), on THREADS threads
+//                                         and linked in), on THREADS threads; with plain, each
+//                                         opened under its name and written, as the libpng
+//                                         baseline makes its files (not atomic)
 //   bench_files cpu THREADS               the same integer work on each of THREADS threads at
 //                                         once; prints the seconds it took
 //
 // The baselines are what the export and the item list are measured against: the same pixels
 // written by a plain libpng encode into as many files, and the least any reader of the file's
 // item tags must do. Unpacking an export's own files is the least any export of the same
-// pictures must do: make as many files of the same bytes. The cpu work shows how much the
+// pictures must do: make as many files of the same bytes; made plainly, they show what writing
+// each file atomically costs. The cpu work shows how much the
 // machine's cores give at the time: on a virtual machine two of them may share one core, and
 // its load can change the speed of one.
 #include <fcntl.h>
@@ -50,7 +54,7 @@ namespace fs = std::filesystem;
 int Usage() {
     std::fputs(
         "usage: bench_files sprites ITEMS FILE [SHRINK] | large ITEMS BYTES FILE | dump DIR RAW |\n"
-        "       pack DIR PACK | unpack PACK DIR THREADS | cpu THREADS |\n"
+        "       pack DIR PACK | unpack PACK DIR THREADS [plain] | cpu THREADS |\n"
         "       libpng RAW DIR | scan FILE\n",
         stderr);
     return 2;
@@ -160,12 +164,15 @@ int Pack(const fs::path& dir, const fs::path& pack) {
 }
 
 // One file made as the export makes a new one: an unnamed file in its folder, written whole and
-// linked in under its name (a named file where the file system has no unnamed ones).
-bool MakeFile(const std::string& folder, const std::string& name, const char* bytes, size_t n) {
-    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+// linked in under its name (a named file where the file system has no unnamed ones). Plain: the
+// file opened under its name, as fopen(name, "wb") opens it.
+bool MakeFile(const std::string& folder, const std::string& name, const char* bytes, size_t n,
+              bool plain) {
+    int fd = plain ? -1 : ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     const bool unnamed = fd >= 0;
     if (!unnamed)
-        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd =
+            ::open(name.c_str(), O_WRONLY | O_CREAT | (plain ? O_TRUNC : O_EXCL) | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
     bool ok = true;
@@ -181,7 +188,7 @@ bool MakeFile(const std::string& folder, const std::string& name, const char* by
     return ::close(fd) == 0 && ok;
 }
 
-int Unpack(const fs::path& pack, const fs::path& dir, int threads) {
+int Unpack(const fs::path& pack, const fs::path& dir, int threads, bool plain) {
     const std::string bytes = Slurp(pack);
     struct Entry {
         std::string folder, name;
@@ -220,7 +227,8 @@ int Unpack(const fs::path& pack, const fs::path& dir, int threads) {
     for (size_t t = 0; t < n; ++t)
         workers.emplace_back([&, t] {
             for (size_t i = t; i < entries.size(); i += n)
-                if (!MakeFile(entries[i].folder, entries[i].name, entries[i].data, entries[i].size))
+                if (!MakeFile(entries[i].folder, entries[i].name, entries[i].data, entries[i].size,
+                              plain))
                     failed[t] = 1;
         });
     for (std::thread& w : workers)
@@ -311,8 +319,8 @@ int main(int argc, char** argv) {
             return Cpu(std::atoi(argv[2]));
         if (cmd == "pack" && argc == 4)
             return Pack(argv[2], argv[3]);
-        if (cmd == "unpack" && argc == 5)
-            return Unpack(argv[2], argv[3], std::atoi(argv[4]));
+        if (cmd == "unpack" && (argc == 5 || (argc == 6 && std::string(argv[5]) == "plain")))
+            return Unpack(argv[2], argv[3], std::atoi(argv[4]), argc == 6);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

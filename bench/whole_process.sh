@@ -4,7 +4,8 @@
 #  - export: the same decoded pixels written by libpng at its defaults into as many files
 #    (bench_files libpng), both into a fresh folder; pinned to one core, then on all cores;
 #    and the least any export of those pictures must do: the export's own files made again
-#    from memory as the export makes a file (bench_files unpack), on one thread and on two;
+#    from memory as the export makes a file (bench_files unpack), on one thread and on two,
+#    and on one thread plainly, as libpng's files are made (plain: not atomic);
 #  - items: mapping the file and counting "ENTRY" with memchr (bench_files scan); on all cores,
 #    where the open reads items ahead on the further ones, and pinned to one core (items1).
 # Also the peak memory of `items` over the file's size, and perf stat's page faults of an
@@ -167,7 +168,8 @@ export_part() {
         -n export2 "$cli export $file --out $work/out --mode all --no-auto-check" \
         -n libpng "taskset -c 0 $files libpng $work/raw $work/out" \
         -n files "taskset -c 0 $files unpack $work/pack $work/out 1" \
-        -n files2 "$files unpack $work/pack $work/out 2"
+        -n files2 "$files unpack $work/pack $work/out 2" \
+        -n plain "taskset -c 0 $files unpack $work/pack $work/out 1 plain"
     [ -n "$other" ] && set -- "$@" \
         -n other "taskset -c 0 $other export $file --out $work/out --mode all --no-auto-check" \
         -n other2 "$other export $file --out $work/out --mode all --no-auto-check"
@@ -176,6 +178,8 @@ export_part() {
       ratio "$work/e.json" export2 libpng
       ratio "$work/e.json" export2 export
       ratio "$work/e.json" files2 libpng
+      ratio "$work/e.json" plain libpng
+      ratio "$work/e.json" files plain
       ratio "$work/e.json" export files
       ratio "$work/e.json" export2 files2
       if [ -n "$other" ]; then
