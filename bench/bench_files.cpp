@@ -21,9 +21,8 @@
 // written by a plain libpng encode into as many files, and the least any reader of the file's
 // item tags must do. Unpacking an export's own files is the least any export of the same
 // pictures must do: make as many files of the same bytes; made plainly, they show what writing
-// each file atomically costs. The cpu work shows how much the
-// machine's cores give at the time: on a virtual machine two of them may share one core, and
-// its load can change the speed of one.
+// each file atomically costs. The cpu work shows how much the machine's cores give at the time:
+// on a virtual machine two of them may share one core, and its load can change the speed of one.
 #include <fcntl.h>
 #include <png.h>
 #include <sys/mman.h>

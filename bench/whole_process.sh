@@ -19,16 +19,15 @@
 # gildwerk-cli (an older build) measured in the same runs. Sizes and counts come from the
 # environment: SPRITES (sprite items per export container, default "250 1000": about 25 and
 # 100 MB; "4000" makes one of about 400 MB, whose libpng baseline takes over a minute a run),
-# SMALL (items of
-# containers of small sprites, sizes divided by 8, exported the same way, default "18000": about
-# 279 000 files; SMALL_RUNS rounds, default 3), LARGE ("MB:items" pairs for items, default
-# "25:1000 100:4000 100:16000 400:16000 400:64000"), TINY (items of small-sprite containers
-# whose export cost per item shows whether it grows with the item count, default "1000 4000"),
-# RUNS (default 5); an empty SPRITES, SMALL, LARGE or TINY skips that part. INSTRUCTIONS=1 also
-# counts the instructions of each `items` run and of the scan with valgrind's callgrind: on a
-# machine whose speed wanders they show a change of a few per cent that the times hide. The
-# sprite containers number their items from 100, so the few IDs whose block counts AutoCheck
-# corrects are among them: the exports run with --no-auto-check.
+# SMALL (items of containers of small sprites, sizes divided by 8, exported the same way, default
+# "18000": about 279 000 files; SMALL_RUNS rounds, default 3), LARGE ("MB:items" pairs for items,
+# default "25:1000 100:4000 100:16000 400:16000 400:64000"), TINY (items of small-sprite
+# containers whose export cost per item shows whether it grows with the item count, default
+# "1000 4000"), RUNS (default 5); an empty SPRITES, SMALL, LARGE or TINY skips that part.
+# INSTRUCTIONS=1 also counts the instructions of each `items` run and of the scan with valgrind's
+# callgrind: on a machine whose speed wanders they show a change of a few per cent that the times
+# hide. The sprite containers number their items from 100, so the few IDs whose block counts
+# AutoCheck corrects are among them: the exports run with --no-auto-check.
 set -eu
 
 build=${1:?usage: bench/whole_process.sh BUILD_DIR [OTHER_CLI]}
