@@ -18,7 +18,7 @@
 # BUILD_DIR is a benchmark build (GILDWERK_BENCH=ON). OTHER_CLI, when given, is a second
 # gildwerk-cli (an older build) measured in the same runs. Sizes and counts come from the
 # environment: SPRITES (sprite items per export container, default "250 1000": about 25 and
-# 100 MB; "4000" makes one of about 400 MB, whose libpng baseline takes over a minute a run),
+# 100 MB; "4000" makes one of about 400 MB, whose libpng baseline should take 1.5 min a run),
 # SMALL (items of containers of small sprites, sizes divided by 8, exported the same way, default
 # "18000": about 279 000 files; SMALL_RUNS rounds, default 3), LARGE ("MB:items" pairs for items,
 # default "25:1000 100:4000 100:16000 400:16000 400:64000"), TINY (items of small-sprite
