@@ -37,9 +37,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "core/StagedFile.h"
 #include "graphics/RgbaImage.h"
 #include "tests/graphics/PngReadBack.h"
 #include "tests/support/BlockEncoder.h"
@@ -162,16 +164,21 @@ int Pack(const fs::path& dir, const fs::path& pack) {
     return out ? 0 : 1;
 }
 
-// One file made as the export makes a new one: an unnamed file in its folder, written whole and
-// linked in under its name (a named file where the file system has no unnamed ones). Plain: the
-// file opened under its name, as fopen(name, "wb") opens it.
-bool MakeFile(const std::string& folder, const std::string& name, const char* bytes, size_t n,
-              bool plain) {
-    int fd = plain ? -1 : ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    const bool unnamed = fd >= 0;
-    if (!unnamed)
-        fd =
-            ::open(name.c_str(), O_WRONLY | O_CREAT | (plain ? O_TRUNC : O_EXCL) | O_CLOEXEC, 0666);
+// One file made as the export makes a new one, by the export's own staged file: an unnamed file
+// in its folder, written whole and linked in under its name. Plain: the file opened under its
+// name and written, as fopen(name, "wb") opens it.
+bool MakeFile(const std::string& name, const char* bytes, size_t n, bool plain) {
+    if (!plain) {
+        try {
+            gw::TStagedFile(name, std::string_view(bytes, n), gw::TFileSync::None,
+                            gw::TTargetName::New)
+                .Install();
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
     bool ok = true;
@@ -180,10 +187,6 @@ bool MakeFile(const std::string& folder, const std::string& name, const char* by
         ok = w > 0;
         done += ok ? static_cast<size_t>(w) : 0;
     }
-    if (ok && unnamed)
-        ok = ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ||
-             ::linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(fd)).c_str(), AT_FDCWD,
-                      name.c_str(), AT_SYMLINK_FOLLOW) == 0;
     return ::close(fd) == 0 && ok;
 }
 
@@ -226,8 +229,7 @@ int Unpack(const fs::path& pack, const fs::path& dir, int threads, bool plain) {
     for (size_t t = 0; t < n; ++t)
         workers.emplace_back([&, t] {
             for (size_t i = t; i < entries.size(); i += n)
-                if (!MakeFile(entries[i].folder, entries[i].name, entries[i].data, entries[i].size,
-                              plain))
+                if (!MakeFile(entries[i].name, entries[i].data, entries[i].size, plain))
                     failed[t] = 1;
         });
     for (std::thread& w : workers)
